@@ -151,7 +151,10 @@ CREATE INDEX vexa_hw_cpnts_location_idx ON vexa_hw_cpnts (location);
 CREATE INDEX vexa_hw_cpnts_hwname_idx ON vexa_hw_cpnts (hwname);
 
 -- Functional components, each on the board motherboardid. A name has at
--- most 100 bytes, like a device's.
+-- most 100 bytes, like a device's. A hardware component fills one position
+-- at most: snbid is unique (many positions may be empty, NULL), checked at
+-- the end of each statement, so that one statement may move a component
+-- from one position to another.
 CREATE TABLE vexa_lg_cpnts (
   cpntname      varchar(100) NOT NULL UNIQUE CHECK (octet_length(cpntname) <= 100),
   cpnttype      varchar(100),
@@ -162,11 +165,11 @@ CREATE TABLE vexa_lg_cpnts (
   created       timestamp(0) DEFAULT vexa_sysdate(),
   terminal_name varchar(100),
   user_update   varchar(100),
-  last_update   timestamp(0) DEFAULT vexa_sysdate()
+  last_update   timestamp(0) DEFAULT vexa_sysdate(),
+  CONSTRAINT vexa_lg_cpnts_snbid_key UNIQUE (snbid) DEFERRABLE INITIALLY IMMEDIATE
 );
 
 CREATE INDEX vexa_lg_cpnts_motherboardid_idx ON vexa_lg_cpnts (motherboardid);
-CREATE INDEX vexa_lg_cpnts_snbid_idx ON vexa_lg_cpnts (snbid);
 CREATE INDEX vexa_lg_cpnts_cpnttype_idx ON vexa_lg_cpnts (cpnttype);
 
 -- Status history of board components.

@@ -470,8 +470,13 @@ FERRULE_API int InsertSpareDevice(const char* hwname, const char* hwtype, const 
 
 /* Board components, cached form only. With a motherboard (a device name;
  * null, empty or "none" means none) the component is mounted on that board
- * (status IN_USE) and needs the hardware mounted in the board; without one
- * it is recorded as spare hardware at location (status SPARE). replacable 1
+ * (status IN_USE) as a new hardware item, and needs the hardware mounted in
+ * the board: on a board without hardware (its hardware taken out without a
+ * replacement, say) the row stores nothing, and a serialnb that an item
+ * has already leaves that item as it was. Without a board it is recorded
+ * as spare hardware at location (status SPARE). A hardware component fills
+ * one position at most: the database refuses any write that would put it
+ * in a second (number 1). replacable 1
  * requires a serialnb of at least 2 characters not beginning with "none":
  * otherwise the row is refused and the open batch dropped. Any other
  * replacable takes a null serialnb, stored as NULL, mounted or spare. */

@@ -18,8 +18,9 @@ namespace {
 // Mounted: the hardware row takes as location the serial number of the
 // hardware mounted in the board (none: no row); the functional row takes
 // that new hardware row, found by its snbid, since a serial number may be
-// null; when the board has no hardware and no row was written, it takes the
-// hardware component that has the given serial number, if one does. The
+// null. A board without hardware gets neither row, so the row is refused:
+// a hardware component that has the given serial number already is never
+// taken over, since it is spare elsewhere or held by another position. The
 // history row follows only when one functional row was written. Spare: the
 // hardware row at the given location, then its history row. :numrows counts
 // the rows of the last insert that ran; :snbid carries the new spare's snbid
@@ -32,9 +33,6 @@ const InsertStatement kBoardCpntInsert{
     "select %(next_snbid),:serialnb,:hwtype,:responsible,:comments,1,:dname,:replacable,serialnb "
     "from %(devices) where devicename=:motherboard and serialnb is not null "
     "returning snbid into new_snbid; "
-    "IF new_snbid IS NULL THEN "
-    "select snbid into new_snbid from %(hw_cpnts) where serialnb=:serialnb; "
-    "END IF; "
     "insert into %(lg_cpnts)(cpntname,cpnttype,snbid,cpntid,motherboardid,author,created,"
     "terminal_name) "
     "select :dname,:cpnttype,new_snbid,%(next_cpntid),deviceid,'%(login)',vexa_sysdate(),"

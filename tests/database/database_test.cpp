@@ -261,6 +261,20 @@ TEST_F(Database, NamesThatAreKeysRejectDuplicates) {
   EXPECT_EQ(sqlstate_of("INSERT INTO vexa_subsystemList VALUES ('TFC', 2)"), "23505");
 }
 
+// A hardware component fills one position at most; any number may be empty.
+TEST_F(Database, AComponentFillsOnePositionAtMost) {
+  testdb::exec("INSERT INTO vexa_hw_cpnts(snbid, serialnb) VALUES (1, 'SN1')");
+  testdb::exec("INSERT INTO vexa_lg_cpnts(cpntname, cpntid, snbid) "
+               "VALUES ('p1', 1, 1), ('p2', 2, NULL), ('p3', 3, NULL)");
+  EXPECT_EQ(sqlstate_of("UPDATE vexa_lg_cpnts SET snbid = 1 WHERE cpntname = 'p2'"), "23505");
+  EXPECT_EQ(sqlstate_of("INSERT INTO vexa_lg_cpnts(cpntname, cpntid, snbid) VALUES ('p4', 4, 1)"),
+            "23505");
+  // Emptied first, the position it leaves, it may fill another.
+  EXPECT_EQ(sqlstate_of("UPDATE vexa_lg_cpnts SET snbid = CASE cpntname WHEN 'p1' THEN NULL "
+                        "ELSE 1 END WHERE cpntname IN ('p1', 'p2')"),
+            "00000");
+}
+
 // A name that a lookup copies into a caller buffer of 101 bytes has at most
 // 100 bytes, whatever its characters.
 TEST_F(Database, DeviceAndComponentNamesHoldAtMostOneHundredBytes) {

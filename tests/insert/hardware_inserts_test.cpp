@@ -104,12 +104,42 @@ TEST_F(HardwareInsertsTest, MountedComponentTakesTheBoardHardwareAndAnInUseHisto
   EXPECT_EQ(Cpnt("c5", "bare", nullptr, 1, 1), -1);
   EXPECT_EQ(Count("vexa_hw_cpnts", "hwname = 'c5'") + Count("vexa_lg_cpnts", "cpntname = 'c5'"),
             0);
-  // ... unless a hardware component has its serial number: it takes that one.
-  ASSERT_EQ(Cpnt("s1", nullptr, "SNs1", 1, 1), 0);
-  EXPECT_EQ(Cpnt("c6", "bare", "SNs1", 1, 1), 0) << Err();
-  EXPECT_EQ(Value("select h.hwname from vexa_lg_cpnts c join vexa_hw_cpnts h using (snbid) "
-                  "where c.cpntname = 'c6'"),
-            "s1");
+}
+
+// A board whose hardware was taken out (no replacement) holds no hardware:
+// a component given the serial number of an existing item is refused like
+// any other row for it, and the item stays as it was, whether it is spare
+// on a shelf or mounted in another board. The batch's other rows are kept.
+TEST_F(HardwareInsertsTest, BoardWithoutHardwareTakesOverNoExistingItem) {
+  AddDevice("b1", "DAQ");
+  AddDevice("b2", "DAQ");
+  ASSERT_EQ(Cpnt("shelved", nullptr, "SN-spare", 1, 0), 0);
+  ASSERT_EQ(Cpnt("b1_c1", "b1", "SN-mounted", 0, 1), 0) << Err();
+  ASSERT_EQ(Quiet([&] {
+              return ReplaceFunctionalDevice("b2", "SPARE", "store", "out", "26/01/01/00/00/00",
+                                             nullptr, nullptr, err_);
+            }), 0) << Err();
+  ASSERT_EQ(Value("select coalesce(serialnb, '-') from vexa_lg_devices where devicename = 'b2'"),
+            "-");
+  const std::string items_before =
+      Value("select string_agg(concat_ws('|', serialnb, cpnt_status, location), ';' "
+            "order by serialnb) from vexa_hw_cpnts where snbid <> -1");
+  const int history_before = Count("vexa_cpnt_history");
+
+  ASSERT_EQ(Cpnt("b1_c2", "b1", "SN-new", 1, 0), 0);
+  ASSERT_EQ(Cpnt("b2_c1", "b2", "SN-spare", 0, 0), 0);
+  ASSERT_EQ(Cpnt("b2_c2", "b2", "SN-mounted", 0, 1), -1);
+  EXPECT_EQ(Err(), "ERROR in InsertMultipleBoardCpnts : COULDNOT_INSERT_ALL_ROWS");
+
+  EXPECT_EQ(Count("vexa_lg_cpnts", "cpntname like 'b2_%'"), 0);
+  EXPECT_EQ(Count("vexa_lg_cpnts", "cpntname = 'b1_c2'"), 1);
+  EXPECT_EQ(Value("select string_agg(concat_ws('|', serialnb, cpnt_status, location), ';' "
+                  "order by serialnb) from vexa_hw_cpnts where snbid <> -1 "
+                  "and serialnb <> 'SN-new'"),
+            items_before);
+  EXPECT_EQ(Count("vexa_cpnt_history"), history_before + 1);  // b1_c2's own
+  EXPECT_EQ(Count("vexa_lg_cpnts c join vexa_hw_cpnts h using (snbid)",
+                  "h.serialnb = 'SN-mounted'"), 1);
 }
 
 TEST_F(HardwareInsertsTest, ComponentWithoutBoardIsSpareHardwareAtItsLocation) {
