@@ -2,8 +2,9 @@
 // library keeps one session a process), so that a benchmark can drive two
 // sessions side by side. The child opens a new session when asked (ending
 // the one it had), and makes one call of a table each time it is asked,
-// answering what the call cost. It works only when asked, and the parent
-// waits for each answer: the calls of two such processes never overlap.
+// answering what the call cost. It works only when asked. Asked by Call,
+// the parent waits for the answer, so that the calls of two such processes
+// never overlap; asked by Begin, the parent goes on while the child calls.
 #pragma once
 
 #include <poll.h>
@@ -94,18 +95,24 @@ class LibraryProcess {
   // kAnswerLimitMs, has a negative wall_ms.
   CallCost Call(size_t index) { return Ask(static_cast<char>(index)); }
 
- private:
-  static constexpr char kReconnect = 'n';
-
-  CallCost Ask(char what) {
+  // The same in two steps, so that this process can work while the child
+  // calls: Begin asks for the call, Collect waits for its answer. False
+  // when the child could not be asked; Collect then answers a failure.
+  bool Begin(size_t index) { return Send(static_cast<char>(index)); }
+  CallCost Collect() {
     CallCost cost;
-    if (child_ <= 0 || write(ask_, &what, 1) != 1) return cost;
     pollfd ready{answer_, POLLIN, 0};
     if (poll(&ready, 1, kAnswerLimitMs) != 1 ||
         read(answer_, &cost, sizeof cost) != sizeof cost)
       cost.wall_ms = -1;
     return cost;
   }
+
+ private:
+  static constexpr char kReconnect = 'n';
+
+  bool Send(char what) { return child_ > 0 && write(ask_, &what, 1) == 1; }
+  CallCost Ask(char what) { return Send(what) ? Collect() : CallCost{}; }
 
   [[noreturn]] static void Serve(Step connect, Step disconnect, const Step* calls, size_t count,
                                  int ask, int answer) {

@@ -79,32 +79,22 @@ CREATE AGGREGATE vexa_number_union(numeric) (
 -- holds between them: a name whose quote the caller did not double ('it's')
 -- is still found. A name listed twice is there twice. NULL for a NULL list.
 CREATE FUNCTION link_type_list_names(lklist text) RETURNS text[]
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
 AS $$
-DECLARE
-  names text[] := '{}';
-  rest text := lklist;
-  quoted text[];
-  item text;
-BEGIN
-  LOOP
-    quoted := regexp_match(rest, '^''((?:[^'']|'''')*)''(,|$)');
-    IF quoted IS NOT NULL THEN
-      names := names || replace(quoted[1], '''''', '''');
-      EXIT WHEN quoted[2] = '';
-      rest := substr(rest, length(quoted[1]) + 4);  -- past both quotes and the comma
-    ELSE
-      item := split_part(rest, ',', 1);
-      IF length(item) >= 2 AND item LIKE '''%''' THEN
-        item := substr(item, 2, length(item) - 2);
-      END IF;
-      names := names || item;
-      EXIT WHEN strpos(rest, ',') = 0;
-      rest := substr(rest, strpos(rest, ',') + 1);
-    END IF;
-  END LOOP;
-  RETURN names;
-END
+  -- One pass of the expression over the list, each item taken with the
+  -- comma after it (one is added at the end): a quoted item that a comma
+  -- follows, else the text up to the next comma. Where both fit, the quoted
+  -- reading is at least as long, and the expression takes the longest
+  -- match. Time grows with the length of the list.
+  SELECT coalesce(array_agg(CASE
+           WHEN item ~ '^''(?:[^'']|'''')*''$'
+             THEN replace(substr(item, 2, length(item) - 2), '''''', '''')
+           WHEN length(item) >= 2 AND item LIKE '''%'''
+             THEN substr(item, 2, length(item) - 2)
+           ELSE item END ORDER BY position), '{}')
+  FROM regexp_matches(lklist || ',', '(?:''(?:[^'']|'''')*''|[^,]*),', 'g')
+         WITH ORDINALITY AS token(found, position),
+       LATERAL left(token.found[1], -1) AS item
 $$;
 
 -- Whether n is a prime: the numbers that simple link types hold.
@@ -219,8 +209,8 @@ BEGIN
   END IF;
   PERFORM lock_link_type_numbers();
   SELECT vexa_number_union(t.link_nbr), count(*) INTO number, found
-  FROM vexa_link_types t
-  WHERE t.link_name = ANY (names) AND t.link_nbr IS NOT NULL;
+  FROM unnest(names) AS n(name) JOIN vexa_link_types t ON t.link_name = n.name
+  WHERE t.link_nbr IS NOT NULL;
   IF found < cardinality(names) THEN
     RETURN NULL;
   END IF;

@@ -59,10 +59,14 @@ const BatchExport kSimpleBatch{
     reason::kCacheProblem,
     {}};
 
-// The composite forms' policy: a row whose number is too large says so.
+// The composite forms' policy: a row whose number is too large says so. A
+// row that stores nothing has written nothing (its number is read before
+// the insert), so a send that keeps the other rows runs once: a long list
+// is read once.
 SendPolicy CompositePolicy(const char* name, const char* not_inserted, bool commit_others) {
   SendPolicy policy{name, not_inserted, commit_others};
   policy.own_reason = kNumberTooLarge;
+  policy.rows_not_done_keep_writes = true;
   return policy;
 }
 

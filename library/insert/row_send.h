@@ -57,8 +57,11 @@ struct SendPolicy {
   // False: a complete send leaves its rows in the open transaction.
   bool commit = true;
   // A row that counts as not done leaves nothing of its own in a send that
-  // keeps the other rows (row_undo.h), unless its export's count is not
-  // whether the row wrote: true keeps what such a row wrote.
+  // keeps the other rows (row_undo.h): the send runs a second time, each
+  // such row undoing its writes. True skips that, keeping what such a row
+  // wrote: for an export whose count is not whether the row wrote, and for
+  // one whose block finds a row has nothing to do before its first write
+  // (the second run would only do the same work again).
   bool rows_not_done_keep_writes = false;
   RowReason own_reason = {};
 };

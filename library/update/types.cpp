@@ -75,11 +75,13 @@ const UpdateBatch kDeviceTypeNames{
 const UpdateBatch kLinkTypeNames{
     kLinkTypeNameBlock, "UpdateMultipleLinkTypenames", reason::kCacheProblem,
     reason::kNotAllUpdated, Incomplete::Commit};
-// Its texts keep their historic spelling.
+// Its texts keep their historic spelling. A row that changes nothing has
+// written nothing (its number is read before the update), so a send that
+// keeps the other rows runs once: a long list is read once.
 const UpdateBatch kCompositeLinkTypes{
     kCompositeLinkTypeBlock, "UpdateMultipleCompositeLinkTypes", reason::kCacheProblem,
     reason::kNotAllInserted, Incomplete::Commit, nullptr, {},
-    "CAHCE HAS NOT BEEN INITIALIZED", kAnyNumrows, false,
+    "CAHCE HAS NOT BEEN INITIALIZED", kAnyNumrows, true /*rows_not_done_keep_writes*/,
     {":toolarge", reason::kLinkTypeNumberTooLarge}};
 
 }  // namespace

@@ -34,8 +34,9 @@ struct UpdateBatch {
   RowCheck check = {};              // the export's own refusal of a row, if any
   const char* no_batch = reason::kNoBatch;  // reason when no batch is open
   RowCount done = kAnyNumrows;
-  // True where a row's count is not whether the row wrote: a row that is
-  // not done then keeps what it wrote (insert/row_send.h).
+  // True where a row's count is not whether the row wrote, or where a row
+  // that is not done has written nothing: such a row keeps what it wrote,
+  // and the send runs once (insert/row_send.h).
   bool rows_not_done_keep_writes = false;
   RowReason own_reason = {};  // where the block says why a row was not done
 };

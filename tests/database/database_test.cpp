@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_db.h"
 
@@ -183,6 +184,67 @@ TEST_F(Database, LinkTypeListsGiveTheirNamesAsTheControlScriptsQuoteThem) {
               c.names)
         << c.list;
   EXPECT_EQ(testdb::value("SELECT link_type_list_names(NULL)"), "<null>");
+}
+
+// The names of a list as its reading rule gives them, read item by item: a
+// quoted item runs to the first quote not doubled, which a comma or the
+// end must follow; any other item runs to the next comma, a quote at both
+// of its ends taken off.
+std::vector<std::string> NamesByTheRule(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t at = 0;;) {
+    if (at < list.size() && list[at] == '\'') {
+      std::string name;
+      size_t i = at + 1;
+      while (i < list.size()) {
+        if (list[i] != '\'') {
+          name += list[i++];
+        } else if (i + 1 < list.size() && list[i + 1] == '\'') {
+          name += '\'';
+          i += 2;
+        } else {
+          break;  // the closing quote
+        }
+      }
+      if (i < list.size() && (i + 1 == list.size() || list[i + 1] == ',')) {
+        names.push_back(name);
+        if (i + 1 == list.size()) return names;
+        at = i + 2;
+        continue;
+      }
+    }
+    const size_t comma = list.find(',', at);
+    std::string item = list.substr(at, comma == std::string::npos ? comma : comma - at);
+    if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'')
+      item = item.substr(1, item.size() - 2);
+    names.push_back(item);
+    if (comma == std::string::npos) return names;
+    at = comma + 1;
+  }
+}
+
+// Every list of up to 7 characters made of a name letter, a comma, a quote
+// and a blank: the database reads each as the rule does.
+TEST_F(Database, LinkTypeListsAreReadByTheRuleWhateverTheirShape) {
+  std::vector<std::string> lists{""};
+  for (size_t from = 0; lists.back().size() < 7; ++from)
+    for (char c : {'a', ',', '\'', ' '}) lists.push_back(lists[from] + c);
+  std::string literal;
+  for (const std::string& list : lists) {
+    literal += literal.empty() ? "'" : ",'";
+    for (char c : list) literal += c == '\'' ? "''" : std::string(1, c);
+    literal += "'";
+  }
+  const std::vector<std::string> read = testdb::column(
+      "SELECT array_to_json(link_type_list_names(l)) FROM unnest(ARRAY[" + literal +
+      "]::text[]) WITH ORDINALITY AS t(l, n) ORDER BY n");
+  ASSERT_EQ(read.size(), lists.size());
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::string expected;
+    for (const std::string& name : NamesByTheRule(lists[i]))
+      expected += (expected.empty() ? "[\"" : ",\"") + name + "\"";
+    ASSERT_EQ(read[i], expected + "]") << "list: " << lists[i];
+  }
 }
 
 // --- special rows, sequences and ferrule_reset() --------------------------------
