@@ -337,8 +337,10 @@ FERRULE_API int GetHWCpntRow_snbid(int snbid, int* len_cpnt, char* cpnt_result, 
  * with "INVALID SYSTEMLIST". names receives a packed list of the subsystems
  * that have devices (len as for packed lists), and active, in the same
  * order, the highest active flag of each one's devices: it needs one element
- * per subsystem of the database, at most 49. The fourth argument is not
- * used. */
+ * per subsystem of the database, at most 49. A selection that finds no
+ * subsystem with devices (an empty quoted name '' among them) answers 0
+ * with "NO_ROWS_SELECTED" in names and in the reason. The fourth argument
+ * is not used. */
 FERRULE_API int GetBusySubsystems(int* len_array, const char* systemnames, char* names,
                                   int* unused, int* active, char* ErrMess);
 
@@ -522,7 +524,11 @@ FERRULE_API int InsertMultipleMicroLinks(const char* nfrom, const char* nto, int
  * "LINK_TYPE_NUMBER_TOO_LARGE", and so does a cached send whose first row
  * that stored nothing was such a list, its other rows committed.
  * Composite types made by several sessions at once take turns, so that
- * the second sees the first one's number. The single-row forms refuse a
+ * the second sees the first one's number. A row takes the turn once its
+ * list is read (in time that grows with the list's length), and keeps it
+ * until its send commits: a cached send keeps it from its first row that
+ * reads its number, while its later rows run, so that another session's
+ * link type waits for the send. The single-row forms refuse a
  * null lkname or lklist before any database work; the cached forms send
  * them on, and a null list stores nothing as above. Their last_rows is
  * not read. */
@@ -618,8 +624,12 @@ FERRULE_API int GetConnOutBetweenDeviceDeviceType(const char* dfrom, const char*
 
 /* Every loop-free path, at most 11 links, that starts at the device named
  * devicename and ends on a link of link_weight 2, over the used links of
- * systemnameList ("ALL", one subsystem name, or names separated by commas)
- * walked in either direction. When no device has exactly that name, the
+ * the subsystems of systemnameList walked in either direction.
+ * systemnameList: "ALL", one subsystem name, or names separated by commas.
+ * A text that begins with "ALL" ("ALL," or "ALLX" too) selects every
+ * subsystem; so does one name that is not recorded. In a list with commas,
+ * names that are not recorded are skipped, wherever they stand: a list none
+ * of whose names is recorded selects nothing. When no device has exactly that name, the
  * start is the device, of those whose names begin with it, that the
  * lowest linkid leaves (a link walked against its stored direction leaves
  * with its linkid negated). Each link's weight is read as walked: 1
@@ -629,7 +639,9 @@ FERRULE_API int GetConnOutBetweenDeviceDeviceType(const char* dfrom, const char*
  * weight 0. One entry per link: its linkid (negated for a link walked
  * against its stored direction), pathid (from 0), link_pos (from 1).
  * *len_array: capacity of each array on entry, the entries on return (the
- * need with "BUFFER_TOO_SMALL"). 0 when a path was found, else -1; a start
+ * need with "BUFFER_TOO_SMALL"). 0 when a path was found, else -1; no
+ * used link of the subsystems selected gives the loader's whole text,
+ * "ERROR in LoadConnectivityTable_InCache : NO_ROWS_SELECTED"; a start
  * that none of those links leaves gives "GetIndexForTabCHAR_second pb". */
 FERRULE_API int GetAllPathsPerDevice(const char* systemnameList, const char* devicename,
                                      int* len_array, int* linkid_out, int* pathid_out,
@@ -677,7 +689,12 @@ FERRULE_API int DropTableSchema(char* ErrMess);
 /* Have the server build the routing table or the destination table of a
  * device: the shortest routes to every device it reaches in at most
  * roundtrip links (10 at most: both read a count above 10 as 10, and answer
- * NO_ERROR; CreateRoutingTable reads 0 as 10). Neither commits: the build
+ * NO_ERROR; CreateRoutingTable reads 0 as 10). A route walks used links,
+ * in their stored direction or, a used bidirectional link, backwards, and
+ * visits no device twice. As the path searches, it ends at a node device
+ * entered from a device that is not a node (a link of link_weight 2 as
+ * walked, from its second link on): it reaches that node and goes no
+ * further. A route that enters the node from a node goes on. Neither commits: the build
  * becomes durable with the next call that commits (see the top of this
  * file), and DBDeconnexion discards it. 0 when built; the
  * server's non-zero result when it refused (an unknown device -1, a
@@ -798,8 +815,8 @@ FERRULE_API int GetHWBoardCpntStatus(const char* serialnb, int snbid, char* stat
 /* Takes the hardware in use out of a functional device (board component)
  * with new_status (DESTROYED, IN_REPAIR, SPARE or EXT_TEST) and
  * new_location, and mounts the SPARE serialnb_replacement in its place, or,
- * without a replacement, leaves the item without hardware and recomputes
- * the usage of its links. All in one transaction, with history rows; the
+ * without a replacement, leaves the item without hardware (a device's
+ * nodeused then 0) and recomputes the usage of its links. All in one transaction, with history rows; the
  * components of a device's board follow it. -1 with nothing changed when
  * the item's hardware is not in use, the replacement is not SPARE, or
  * replace_date is earlier than status_datechange. */
@@ -884,7 +901,8 @@ FERRULE_API int GetHistoryOfHWBoardCpnt(const char* serial_nb, int snbid, char* 
  * counts once; an unknown first name selects every subsystem, a later one
  * is skipped; names whose product of primes is above 2147483647, which no
  * device can belong to together, are refused with
- * "SUBSYSTEM_SET_TOO_LARGE"), or "all". Note
+ * "SUBSYSTEM_SET_TOO_LARGE"), or "all": a text that begins with "all"
+ * ("all," or "allx" too) selects every subsystem. Note
  * the order of length and buffer. Nothing found: "NO_ROWS_SELECTED"
  * (17 bytes), result 0. */
 FERRULE_API int GetFunctionalDeviceByStatus(const char* system_name, const char* device_status,
@@ -998,7 +1016,9 @@ FERRULE_API int UpdateMultipleDeviceActiveByType(const char* devicename, int act
  * "COULDNOT_INSERT_ALL_ROWS", or "LINK_TYPE_NUMBER_TOO_LARGE" as for the
  * inserts), or "none" to make the type simple with the next free prime,
  * which a simple type takes as a new one. A type given its own parts
- * again keeps its number. */
+ * again keeps its number. A row of UpdateMultipleCompositeLinkTypes
+ * offered while no batch of it is open answers -1 with "CAHCE HAS NOT
+ * BEEN INITIALIZED", so spelled, where the other calls write "CACHE". */
 FERRULE_API int UpdateMultipleDeviceTypeAttributes(const char* devicetype,
                                                    const char* description, int nbrofinput,
                                                    int nbrofoutput, const char* rgbcolor,

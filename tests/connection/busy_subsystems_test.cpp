@@ -57,11 +57,14 @@ TEST_F(BusySubsystems, NamedSubsystems) {
   EXPECT_EQ(Busy(" 'it''s' , 'DAQ'"), 0) << err_;
   EXPECT_EQ(found_, (std::map<std::string, int>{{"DAQ", 1}, {"it's", 1}}));
 
-  EXPECT_EQ(Busy("'IDLE'"), 0);
-  EXPECT_STREQ(names_.data(), "NO_ROWS_SELECTED");
-  EXPECT_EQ(len_, 200);
-  EXPECT_EQ(Err(), "ERROR in GetBusySubsystems : NO_ROWS_SELECTED");
-  EXPECT_NE(printed_.find("Error - OCI_NODATA OCIFETCH unsuccessful\n"), std::string::npos);
+  // A subsystem without devices, and an empty quoted name, find nothing.
+  for (const char* selection : {"'IDLE'", "''"}) {
+    EXPECT_EQ(Busy(selection), 0) << selection;
+    EXPECT_STREQ(names_.data(), "NO_ROWS_SELECTED") << selection;
+    EXPECT_EQ(len_, 200);
+    EXPECT_EQ(Err(), "ERROR in GetBusySubsystems : NO_ROWS_SELECTED") << selection;
+    EXPECT_NE(printed_.find("Error - OCI_NODATA OCIFETCH unsuccessful\n"), std::string::npos);
+  }
 }
 
 // The active array comes without a size: it holds one element per subsystem

@@ -53,9 +53,13 @@ TEST_F(PathsPerDevice, SubsystemListsChooseTheLinks) {
   EXPECT_EQ(AllPaths("DAQ", "S"), (PathList{"0:3", "1:1,-8", "2:1,2", "3:9,10"}));
   EXPECT_EQ(AllPaths("TFC", "S"), (PathList{"0:11"}));
   EXPECT_EQ(AllPaths("DAQ,TFC", "S"), AllPaths("ALLES", "S"));
-  EXPECT_EQ(AllPaths("nothing,known", "S"),
-            (PathList{"ERROR in GetAllPathsPerDevice : ERROR in LoadConnectivityTable_InCache : "
-                   "NO_ROWS_SELECTED"}));
+  // No used link of the subsystems listed: none of them known, or one whose
+  // links are all unused.
+  Link(12, "S", "A", LinkOptions().subsystems(5).unused());
+  for (const char* list : {"nothing,known", "ECS"})
+    EXPECT_EQ(AllPaths(list, "S"),
+              (PathList{"ERROR in GetAllPathsPerDevice : ERROR in LoadConnectivityTable_InCache : "
+                        "NO_ROWS_SELECTED"})) << list;
   EXPECT_EQ(AllPaths(nullptr, "S"),
             (PathList{"ERROR in GetAllPathsPerDevice : ERROR in LoadConnectivityTable_InCache : "
                    "systemnameList is null"}));

@@ -78,6 +78,11 @@ TEST_F(WholeTables, LinksOfTheChosenSubsystemsUsedOrNot) {
   EXPECT_EQ(list.len[0], 3) << "a link in two listed subsystems comes once";
   EXPECT_EQ(Keys(list.rows), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Keys(LoadLinks("ALLTOGETHER").rows), (std::vector<int>{1, 2, 3, 4}));
+  // One name that is not recorded selects every row; in a list with commas
+  // such a name is skipped, wherever it stands.
+  EXPECT_EQ(Keys(LoadLinks("XYZ").rows), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Keys(LoadLinks("XYZ,DAQ").rows), (std::vector<int>{1, 3}));
+  EXPECT_EQ(Keys(LoadLinks("DAQ,XYZ").rows), (std::vector<int>{1, 3}));
 
   EXPECT_EQ(LoadLinks(nullptr).rc, -1);
   EXPECT_STREQ(err_, "ERROR in LoadConnectivityTable : systemnameList is null");
