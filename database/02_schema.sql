@@ -83,9 +83,9 @@ CREATE INDEX vexa_hw_devices_status_idx ON vexa_hw_devices (device_status);
 -- devicetypeID has no foreign key: an update that names a device type that
 -- does not exist stores -1, and joins with the device types then leave the
 -- device out.
--- serialnb (the mounted hardware) is not unique: moving hardware from one
--- device to another sets it on the new device before clearing it on the
--- old one, inside one block.
+-- serialnb (the mounted hardware) is held by one device at most, checked
+-- at commit: moving hardware from one device to another sets it on the new
+-- device before clearing it on the old one, inside one block.
 -- A new device is not active (active 0) and usable (nodeused 1).
 -- A name has at most 100 bytes, so that a buffer of 101 bytes holds any
 -- name that a lookup copies out (varchar counts characters).
@@ -104,11 +104,11 @@ CREATE TABLE vexa_lg_devices (
   user_update      varchar(100),
   terminal_name    varchar(100),
   last_update      timestamp(0) DEFAULT vexa_sysdate(),
-  created          timestamp(0) NOT NULL DEFAULT vexa_sysdate()
+  created          timestamp(0) NOT NULL DEFAULT vexa_sysdate(),
+  CONSTRAINT vexa_lg_devices_serialnb_key UNIQUE (serialnb) DEFERRABLE INITIALLY DEFERRED
 );
 
 CREATE INDEX vexa_lg_devices_type_idx ON vexa_lg_devices (devicetypeID);
-CREATE INDEX vexa_lg_devices_serialnb_idx ON vexa_lg_devices (serialnb);
 
 -- Status history of devices and of hardware devices. deviceid is null in
 -- rows of spare hardware, serialnb in rows of a device left empty.

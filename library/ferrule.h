@@ -798,7 +798,10 @@ FERRULE_API int GetMicroConnectToCpntType(int mboardportid_from, int cpnttype_gi
  * A database failure in any part (a cancelled statement, say) undoes the
  * whole change and is the answer. A refresh of the stored routes that
  * fails after the links' usage was recomputed answers -1 "Error couldn't
- * update links and paths status", with the change committed. */
+ * update links and paths status", with the change committed.
+ * A hardware device is mounted in one device at most, and a hardware
+ * component fills one position at most: the database refuses a change that
+ * would put one in a second (number 1, for a device at the commit). */
 
 /* The status word of a functional device or board component (of the
  * hardware mounted in it, NONE without hardware), or of a hardware device

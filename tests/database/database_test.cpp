@@ -323,6 +323,27 @@ TEST_F(Database, NamesThatAreKeysRejectDuplicates) {
   EXPECT_EQ(sqlstate_of("INSERT INTO vexa_subsystemList VALUES ('TFC', 2)"), "23505");
 }
 
+// A hardware device is mounted in one device at most, checked at commit:
+// within a transaction a move may set it on the new device first.
+TEST_F(Database, AHardwareDeviceIsMountedInOneDeviceAtMost) {
+  testdb::exec("CREATE FUNCTION pg_temp.sqlstate_at_commit_of(q text) RETURNS text "
+               "LANGUAGE plpgsql AS $$ BEGIN EXECUTE q; SET CONSTRAINTS ALL IMMEDIATE; "
+               "RETURN '00000'; EXCEPTION WHEN OTHERS THEN RETURN SQLSTATE; END $$");
+  testdb::exec("INSERT INTO vexa_hw_devices(serialnb) VALUES ('SN1')");
+  add_device("d1", 1);
+  add_device("d2", 2);
+  testdb::exec("UPDATE vexa_lg_devices SET serialnb = 'SN1' WHERE devicename = 'd1'");
+  EXPECT_EQ(testdb::value("SELECT pg_temp.sqlstate_at_commit_of("
+                          "$q$UPDATE vexa_lg_devices SET serialnb = 'SN1' "
+                          "WHERE devicename = 'd2'$q$)"),
+            "23505");
+  testdb::exec("BEGIN; UPDATE vexa_lg_devices SET serialnb = 'SN1' WHERE devicename = 'd2'; "
+               "UPDATE vexa_lg_devices SET serialnb = NULL WHERE devicename = 'd1'; COMMIT");
+  EXPECT_EQ(testdb::value("SELECT string_agg(devicename, ',') FROM vexa_lg_devices "
+                          "WHERE serialnb = 'SN1'"),
+            "d2");
+}
+
 // A hardware component fills one position at most; any number may be empty.
 TEST_F(Database, AComponentFillsOnePositionAtMost) {
   testdb::exec("INSERT INTO vexa_hw_cpnts(snbid, serialnb) VALUES (1, 'SN1')");
