@@ -19,7 +19,6 @@
 // square 16); the other session waits at most 100 ms longer during the
 // single-row form, and at most 1 s longer during the cached send.
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -157,14 +156,9 @@ bool Types() {
 int main() {
   if (!testdb::ConnectionFromEnv(server, user, password)) return 2;
   // The library's own lines go nowhere.
-  report = fdopen(dup(STDOUT_FILENO), "w");
-  if (!report || !std::freopen("/dev/null", "w", stdout)) return 1;
-  PGconn* direct = testdb::ConnectLibpq(server, user, password);
-  if (PQstatus(direct) != CONNECTION_OK) {
-    std::fprintf(stderr, "%s", PQerrorMessage(direct));
-    return 1;
-  }
-  bench::say_cluster(direct, report);
+  if (!(report = bench::report_beside_library_lines())) return 1;
+  PGconn* direct = bench::open_direct(server, user, password, report);
+  if (!direct) return 1;
   if (!bench::run(direct, "select ferrule_reset();"
                           "insert into vexa_subsystemList(system_name, systemID) "
                           "values ('DAQ', 2)"))

@@ -17,7 +17,6 @@
 // Usage: bench_paths [repeated calls per query, default 20]
 #include <libpq-fe.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -203,18 +202,11 @@ int main(int argc, char** argv) {
   if (!testdb::ConnectionFromEnv(server, user, password)) return 2;
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
 
-  // The library's diagnostic lines go to standard output; the report goes
-  // where standard output went.
-  std::fflush(stdout);
-  report = fdopen(dup(STDOUT_FILENO), "w");
-  if (!report || !std::freopen("/dev/null", "w", stdout)) return 1;
-
-  PGconn* direct = testdb::ConnectLibpq(server, user, password);
-  if (PQstatus(direct) != CONNECTION_OK) {
-    std::fprintf(stderr, "%s", PQerrorMessage(direct));
-    return 1;
-  }
-  bench::say_cluster(direct, report);
+  // The library's diagnostic lines go nowhere; the report goes where
+  // standard output went.
+  if (!(report = bench::report_beside_library_lines())) return 1;
+  PGconn* direct = bench::open_direct(server, user, password, report);
+  if (!direct) return 1;
   char err[400];
   // Compiling the recursive query's plan would only slow it down.
   if (!run(direct, "set jit = off; set client_min_messages = warning")) return 1;

@@ -24,7 +24,6 @@
 // Targets: a call on the aged connection at most 1.3 times the cost of one
 // on the fresh connection (medians), and the session grown by at most 4 MB.
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -218,14 +217,9 @@ bool Measure(size_t kind, Session& aged, Session& fresh) {
 int main() {
   if (!testdb::ConnectionFromEnv(server, user, password)) return 2;
   // The library's own lines (one error line a refused insert) go nowhere.
-  report = fdopen(dup(STDOUT_FILENO), "w");
-  if (!report || !std::freopen("/dev/null", "w", stdout)) return 1;
-  PGconn* direct = testdb::ConnectLibpq(server, user, password);
-  if (PQstatus(direct) != CONNECTION_OK) {
-    std::fprintf(stderr, "%s", PQerrorMessage(direct));
-    return 1;
-  }
-  bench::say_cluster(direct, report);
+  if (!(report = bench::report_beside_library_lines())) return 1;
+  PGconn* direct = bench::open_direct(server, user, password, report);
+  if (!direct) return 1;
   if (!bench::run(direct, kNetwork)) return 1;
 
   Session aged("aged", direct), fresh("fresh", direct);

@@ -1,15 +1,19 @@
 // What every benchmark needs beside its own measurements: the median of a
 // set of timings, the best of several runs against a target, plain SQL
-// through libpq for setting up its data, and the line that says what kind
-// of cluster the figures were measured on.
+// through libpq for setting up its data, the line that says what kind of
+// cluster the figures were measured on, and a report kept apart from the
+// library's own lines.
 #pragma once
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "libpq_connect.h"
 
 namespace bench {
 
@@ -57,6 +61,31 @@ inline void say_cluster(PGconn* c, std::FILE* out = stdout) {
                  durable ? "durable" : "throwaway", fsync.c_str(), commit.c_str(), pages.c_str());
   }
   PQclear(r);
+}
+
+// For a benchmark whose library prints lines of its own: the stream of the
+// report, where standard output went, while standard output (the library's
+// lines) goes to /dev/null. Null when that cannot be done.
+inline std::FILE* report_beside_library_lines() {
+  std::fflush(stdout);
+  std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
+  if (!report || !std::freopen("/dev/null", "w", stdout)) return nullptr;
+  return report;
+}
+
+// A plain libpq connection to the benchmark's database, after which the
+// kind of cluster is printed on the report. Null, with the server's message
+// on standard error, when it fails.
+inline PGconn* open_direct(const char* server, const char* user, const char* password,
+                           std::FILE* report) {
+  PGconn* direct = testdb::ConnectLibpq(server, user, password);
+  if (PQstatus(direct) != CONNECTION_OK) {
+    std::fprintf(stderr, "%s", PQerrorMessage(direct));
+    PQfinish(direct);
+    return nullptr;
+  }
+  say_cluster(direct, report);
+  return direct;
 }
 
 }  // namespace bench
