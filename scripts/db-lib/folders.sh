@@ -109,13 +109,19 @@ open_cluster_folder() {
         SQL_HASH_FILE=$DIR/database.sha256
         return 0
         ;;
-      *) die "no cluster in $DIR ($START_HINT)" ;;
+      *)
+        if out_of_sight "$DIR"; then
+          die "$CMD: this user cannot look into a folder above $DIR, so cannot use a cluster in it"
+        fi
+        die "no cluster in $DIR ($START_HINT)"
+        ;;
     esac
   fi
   local real
   if ! real=$(cd -- "$DIR" 2>/dev/null && pwd -P); then
     case $CMD in
       status | stop) cannot_tell "this user cannot enter the folder $DIR: a cluster in it may be running, which this user cannot check or stop" ;;
+      reset | env) die "$CMD: this user cannot enter the folder $DIR, so cannot use a cluster in it" ;;
     esac
     die "$CMD: cannot enter the folder $DIR"
   fi

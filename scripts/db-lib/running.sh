@@ -123,3 +123,30 @@ foreign_cluster() {
     *) echo "$OTHER_FILE, part of the cluster of $DIR, belongs to $whose, not to this user or the account its servers run as" ;;
   esac
 }
+
+# programs_in DATA: prints "NAME (pid PID)" for each process that works in
+# the folder DATA, scripts/db's own aside: its working folder is DATA (a
+# server's, or initdb's bootstrap backend's), or an argument names DATA
+# (initdb's -D). A start killed outright leaves them running: its initdb
+# would write on into the folder that the next start makes again.
+programs_in() {
+  local data=$1 proc pid args=()
+  for proc in /proc/[0-9]*; do
+    pid=${proc#/proc/}
+    [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ] || continue
+    { mapfile -d '' -t args <"$proc/cmdline"; } 2>/dev/null || continue
+    [ ${#args[@]} -gt 0 ] || continue
+    [ "$proc/cwd" -ef "$data" ] || names_folder "$data" "${args[@]}" || continue
+    echo "${args[0]##*/} (pid $pid)"
+  done
+}
+
+# names_folder FOLDER ARG...: one of the arguments names FOLDER.
+names_folder() {
+  local folder=$1 arg
+  shift
+  for arg; do
+    case $arg in "$folder" | "$folder/" | "-D$folder" | "--pgdata=$folder") return 0 ;; esac
+  done
+  return 1
+}

@@ -20,16 +20,18 @@
 # postgres, which owns the data; else everything runs as the calling user.
 # Every wait is bounded (waits.sh).
 
-# Runs a command as the owner of the cluster, from a folder it can read.
-# The lock (fd 9) is closed for it: a server started through it would
-# otherwise hold the lock for as long as it runs.
+# Runs a command as the owner of the cluster, from a folder it can read
+# (waited: a signal to start stops it at once). The lock (fd 9) is closed
+# for it: a server started through it would otherwise hold the lock for as
+# long as it runs.
 as_owner() {
   if [ "$IS_ROOT" = 1 ]; then
-    (cd / && exec setpriv --reuid="$PGSYSUSER" --regid="$PGSYSUSER" --init-groups -- "$@" 9>&-)
+    waited from_root_folder setpriv --reuid="$PGSYSUSER" --regid="$PGSYSUSER" --init-groups -- "$@"
   else
-    (cd / && exec "$@" 9>&-)
+    waited from_root_folder "$@"
   fi
 }
+from_root_folder() { (cd / && exec "$@" 9>&-); }
 
 data_dir() { echo "$HOME_DIR/data"; }
 
@@ -63,13 +65,13 @@ running() {
 WHY=''
 cluster_state() {
   local origin home status
-  if [ -e "$SETTINGS" ] && [ ! -r "$SETTINGS" ]; then
-    WHY="this user cannot read $SETTINGS: a server of its cluster may be running, which this user cannot check or stop (its owner can)"
-    return 4
-  fi
   dir_homes
   if foreign_owner; then
     WHY="$(foreign_cluster): a server of it may be running, which this user cannot check or stop (its owner can)"
+    return 4
+  fi
+  if [ -e "$SETTINGS" ] && [ ! -r "$SETTINGS" ]; then
+    WHY="this user cannot read $SETTINGS: a server of its cluster may be running, which this user cannot check or stop (its owner can)"
     return 4
   fi
   for home in "${HOMES[@]}"; do
@@ -257,7 +259,9 @@ create_cluster() {
   (umask 077 && printf '%s\n' "$DIR" >"$HOME_DIR/$UNFINISHED")
   trap stop_unfinished_server EXIT
   stop_unfinished_server
-  rm -rf "$data" "$sock" "$HOME_DIR/server.log"
+  wait_for_programs_in "$data"
+  rm -rf -- "$data" "$sock" "$HOME_DIR/server.log" 2>/dev/null ||
+    die "start: could not delete what a first start that did not finish left in $HOME_DIR (data, sock, server.log); the next start tries again"
   rm -f "$SETTINGS" "$SQL_HASH_FILE"
   mkdir -p "$data" "$sock"
   chmod 700 "$data" "$sock"
@@ -307,6 +311,21 @@ EOF
   if [ "$data_gone" = 1 ]; then
     say "the data of the cluster in $DIR was gone from $HOME_DIR: made a new, empty cluster"
   fi
+}
+
+# The programs that a start killed outright left working in the data of
+# its unfinished first start (initdb, which its own bound ends), waited
+# for, within initdb's bound, before that data is deleted; if they run on,
+# start says which, and deletes nothing.
+wait_for_programs_in() {
+  local data=$1 found waited=0
+  while found=$(programs_in "$data") && [ -n "$found" ]; do
+    if [ "$waited" -ge "$WAIT_WORK" ]; then
+      die "start: gave up after $WAIT_WORK s: $data, left by a first start that did not finish, is in use by ${found//$'\n'/, }; it was left as it was: start again once they have ended"
+    fi
+    sleep 1
+    waited=$((waited + 1))
+  done
 }
 
 # Loads database/ into the (empty) database and records its hash.

@@ -6,7 +6,9 @@
 # the folder given; the commands that only look make nothing; a folder whose
 # socket path is too long in bytes gets its home under /tmp; a first start
 # that failed leaves no server running, and the next begins afresh; status
-# and stop see the server a killed first start left running. Run on a
+# and stop see the server a killed first start left running; a start
+# stopped by a signal leaves nothing running, and the next waits for what a
+# killed one left working in the data. Run on a
 # copy of the scripts in a folder the server's account can reach and write
 # to, so that code that got through to pg_ctl's shell would leave a file
 # behind.
@@ -294,3 +296,73 @@ run_db "$work" start --throwaway "$killed"
 [ "$status" = 0 ] || fail "the start after a killed one exited $status: $(cat "$sandbox/err")"
 run_db "$work" stop "$killed"
 echo "scripts/db: socket paths counted in bytes; a failed or killed first start is begun afresh"
+
+# in_data DATA: the processes that work in DATA, named in their arguments
+# or working from it.
+in_data() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [ "${proc#/proc/}" != "$BASHPID" ] || continue
+    if [ "$proc/cwd" -ef "$1" ] ||
+         { tr '\0' '\n' <"$proc/cmdline"; } 2>/dev/null | grep -q -x -F -- "$1"; then
+      echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
+    fi
+  done
+}
+# stopped_start DIR SIGNAL PATTERN: a first start of DIR, sent SIGNAL (to
+# its own pid only, as timeout(1) does) once a process whose arguments
+# match PATTERN runs; its exit status in $status.
+stopped_start() {
+  local dir=$1 starter
+  (cd "$work" && exec "$db" start --throwaway "$dir") >/dev/null 2>"$sandbox/err" </dev/null &
+  starter=$!
+  for _ in $(seq 1 300); do
+    ! pgrep -f -- "$3" >/dev/null || break
+    sleep 0.05
+  done
+  pgrep -f -- "$3" >/dev/null || fail "no process matching $3 ran while $dir started"
+  kill "-$2" "$starter"
+  status=0
+  { wait "$starter"; } 2>/dev/null || status=$?
+}
+
+# A first start stopped by TERM, INT or HUP to its own pid stops what it
+# started before it exits (initdb, the load, and the server), and leaves
+# the record of its unfinished start: the next start begins afresh.
+for phase in "TERM initdb -D" "INT initdb -D" "HUP 99_slow.sql"; do
+  read -r signal pattern <<<"$phase"
+  stopped=$work/stopped-$signal
+  echo 'select pg_sleep(3);' >"$sandbox/copy/database/99_slow.sql"
+  stopped_start "$stopped" "$signal" "$pattern"
+  rm "$sandbox/copy/database/99_slow.sql"
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" = "$expected" ] || fail "start stopped by $signal exited $status: $(cat "$sandbox/err")"
+  left=$(in_data "$stopped/data")
+  [ -z "$left" ] || fail "start stopped by $signal left running: $left"
+  [ -f "$stopped/unfinished-start" ] && [ ! -e "$stopped/cluster.env" ] ||
+    fail "start stopped by $signal left $(ls -A "$stopped")"
+done
+# A start killed outright leaves initdb writing into the data: the next
+# start waits for it, and then begins afresh.
+stopped_start "$stopped" KILL "initdb -D $stopped/data"
+run_db "$work" start --throwaway "$stopped"
+[ "$status" = 0 ] || fail "the start after one killed during initdb exited $status: $(cat "$sandbox/err")"
+run_db "$work" stop "$stopped"
+# A program that goes on working in the data past the bound is named, and
+# the data is kept.
+data=$work/stopped-TERM/data
+as_owner touch "$data/kept"
+# shellcheck disable=SC2016  # the inner shell's $1
+(as_owner bash -c 'cd "$1" && exec sleep 60' _ "$data" &) 2>/dev/null
+for _ in $(seq 1 100); do [ -z "$(in_data "$data")" ] || break; sleep 0.05; done
+FERRULE_DB_WAIT_LIMIT=2 run_db "$work" start --throwaway "$work/stopped-TERM"
+[ "$status" = 1 ] && grep -q -F "is in use by sleep (pid" "$sandbox/err" ||
+  fail "a start whose unfinished data is in use exited $status: $(cat "$sandbox/err")"
+[ -f "$data/kept" ] || fail "a start deleted the unfinished data that a program works in"
+in_data "$data" | while read -r pid _; do kill "$pid"; done
+for stopped in "$work"/stopped-*; do
+  run_db "$work" start --throwaway "$stopped"
+  [ "$status" = 0 ] || fail "the start after a stopped one exited $status: $(cat "$sandbox/err")"
+  run_db "$work" stop "$stopped"
+done
+echo "scripts/db: a start stopped by a signal leaves nothing running, and the next begins afresh"

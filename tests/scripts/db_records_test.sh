@@ -3,7 +3,8 @@
 # or copied keeps its cluster and its data, with the home under /tmp and in
 # DIR; start never deletes data a cluster ran from, refuses records it did
 # not make, and a refusal leaves nothing behind; status and stop say when
-# this user cannot tell whether a server runs. Run on a copy of the scripts
+# this user cannot tell whether a server runs, and reset and env refuse
+# another user's cluster. Run on a copy of the scripts
 # in a folder the server's account can reach.
 set -euo pipefail
 # shellcheck source=test_lib.sh
@@ -351,9 +352,10 @@ said "refusing the folder $home" "start of $there"
 echo "scripts/db: a refusal leaves nothing behind"
 
 # Another user sees root's running clusters: status and stop cannot tell
-# (4), remove and start refuse, and the servers run on. Root sees an
-# ordinary user's cluster the same way: its start refuses it, naming that
-# user, before it changes anything, and the user's own start then works.
+# (4), env, reset, remove and start refuse, and the servers run on. Root
+# sees an ordinary user's cluster the same way: its start, reset and env
+# refuse it, naming that user, before they change anything, and the user's
+# own start then works.
 if [ "$(id -u)" = 0 ]; then
   as_nobody() {
     status=0
@@ -366,6 +368,15 @@ if [ "$(id -u)" = 0 ]; then
       as_nobody "$db" "$command" "$z"
       [ "$status" = 4 ] || fail "$command of root's $z by another user exited $status: $(cat "$sandbox/err")"
       said "cannot" "$command of root's $z by another user"
+    done
+    # env and reset: a cluster this user cannot use (root's, where it can
+    # look), not none.
+    for command in env reset; do
+      as_nobody "$db" "$command" "$z"
+      [ "$status" = 1 ] && [ ! -s "$sandbox/out" ] ||
+        fail "$command of root's $z by another user exited $status, printing $(cat "$sandbox/out")"
+      said "cannot use" "$command of root's $z by another user"
+      [ "$z" != "$work/open/z" ] || said "holds the cluster of root" "$command of root's $z by another user"
     done
     as_nobody "$db" remove "$z"
     [ "$status" = 1 ] || fail "remove of root's $z by another user exited $status"
@@ -387,6 +398,25 @@ if [ "$(id -u)" = 0 ]; then
   [ "$status" = 1 ] || fail "root's start of nobody's $user_cluster exited $status"
   said "holds the cluster of the user nobody" "root's start of nobody's $user_cluster"
   [ "$(owners)" = "$before" ] || fail "root's start of nobody's $user_cluster changed it: $(owners)"
+  # Root's reset and env refuse it too, before doing anything: its rows
+  # stay, and no password is printed.
+  nobody_sql() {
+    # shellcheck disable=SC2016  # the inner shell's variables
+    as_nobody bash -c 'eval "$("$1" env "$2")" && PGPASSWORD=$FERRULE_PASSWORD psql -X -q -tA \
+      -v ON_ERROR_STOP=1 "postgresql://$FERRULE_USER@$FERRULE_SERVER" -c "$3"' _ "$db" "$user_cluster" "$1"
+    [ "$status" = 0 ] || fail "nobody's statement $1 exited $status: $(cat "$sandbox/err")"
+  }
+  nobody_sql "INSERT INTO vexa_subsystemList VALUES ('KEPT', 2)"
+  for command in reset env; do
+    run_db "$command" "$user_cluster"
+    [ "$status" = 1 ] && [ ! -s "$sandbox/out" ] ||
+      fail "root's $command of nobody's $user_cluster exited $status, printing $(cat "$sandbox/out")"
+    said "holds the cluster of the user nobody" "root's $command of nobody's $user_cluster"
+    said "nothing was done" "root's $command of nobody's $user_cluster"
+  done
+  nobody_sql "SELECT system_name FROM vexa_subsystemList"
+  [ "$(cat "$sandbox/out")" = KEPT ] || fail "root's reset emptied nobody's cluster: $(cat "$sandbox/out")"
+  [ "$(owners)" = "$before" ] || fail "root's reset or env changed nobody's $user_cluster: $(owners)"
   for command in status stop; do
     run_db "$command" "$user_cluster"
     [ "$status" = 4 ] || fail "root's $command of nobody's $user_cluster exited $status"
@@ -399,6 +429,6 @@ if [ "$(id -u)" = 0 ]; then
   [ "$status" = 0 ] || fail "nobody's start after root's exited $status: $(cat "$sandbox/err")"
   as_nobody "$db" remove "$user_cluster"
   [ "$status" = 0 ] && [ ! -e "$user_cluster" ] || fail "nobody's remove of $user_cluster exited $status"
-  echo "scripts/db: status and stop say when this user cannot tell; start refuses another user's cluster"
+  echo "scripts/db: status and stop say when this user cannot tell; start, reset and env refuse another user's cluster"
 fi
 for z in "$work/open/z" "$tmp_parent/z"; do run_db stop "$z"; done
