@@ -6,18 +6,20 @@
 // The hard case is a list that names two types over and over ("aa,bb,aa,...")
 // and is refused only once it is read whole: its number is held by the type
 // "ab" already. At 1 MB it also sends a list of distinct names that are not
-// link types, and one of quoted names.
+// link types, and one of quoted names, which takes the slower reading (a
+// list without a quote is split at its commas), at 256 KB too.
 //
-// While a 1 MB list is read, another session inserts a simple link type,
-// which takes the lock that hands out link-type numbers: the benchmark
-// measures how much longer that takes than alone. The single-row form reads
-// its list before it takes the lock; a cached send holds it from its first
-// numbered row to its commit, its second row's reading included.
+// While the quoted 1 MB list is read, another session inserts a simple
+// link type, which takes the lock that hands out link-type numbers: the
+// benchmark measures how much longer that takes than alone. The single-row
+// form reads its list before it takes the lock; a cached send holds it from
+// its first numbered row to its commit, its second row's reading included.
 //
-// Targets: each form answers a 1 MB list within 1 s, and in at most 6 times
-// its time for 256 KB (reading that grows with the length gives 4, with its
-// square 16); the other session waits at most 100 ms longer during the
-// single-row form, and at most 1 s longer during the cached send.
+// Targets: each form, and each shape, answers a 1 MB list within 1 s; each
+// form, and the quoted list, in at most 6 times its time for 256 KB
+// (reading that grows with the length gives 4, with its square 16); the
+// other session waits at most 100 ms longer during the single-row form, and
+// at most 1 s longer during the cached send.
 #include <libpq-fe.h>
 
 #include <chrono>
@@ -190,6 +192,7 @@ int main() {
     met = met && fast && linear;
   }
 
+  // A list with a quote takes the slower reading, which must stay linear.
   std::fprintf(report, "other lists of 1 MB, InsertCompositeLinkType\n");
   const std::pair<const char*, std::string> kShapes[] = {
       {"distinct names, none a link type", DistinctNames(1 << 20)},
@@ -201,10 +204,18 @@ int main() {
                  kTargetMegabyteSeconds, Verdict(fast));
     met = met && fast;
   }
+  const std::string quoted = Repeated("'aa','bb'", 1 << 20);
+  const double quoted_growth = MedianSeconds(SingleRow, quoted) /
+                               MedianSeconds(SingleRow, Repeated("'aa','bb'", 256 << 10));
+  const bool quoted_linear = quoted_growth <= kTargetGrowth;
+  std::fprintf(report, "  quoted, 1 MB / 256 KB x%.1f (target <= %.0f): %s\n", quoted_growth,
+               kTargetGrowth, Verdict(quoted_linear));
+  met = met && quoted_linear;
 
+  // The slowest list keeps the lock longest, where a send holds it.
   std::fprintf(report, "another session's InsertSimpleLinkType, started %d ms into a call with "
-                       "a 1 MB list: longer than alone by (medians)\n", kPauseMs);
-  const std::string megabyte = Repeated("aa,bb", 1 << 20);
+                       "the quoted 1 MB list: longer than alone by (medians)\n", kPauseMs);
+  const std::string& megabyte = quoted;
   const double single_wait = OtherSessionWaitMs(other, SingleRow, megabyte);
   const double cached_wait = OtherSessionWaitMs(other, CachedSecondRow, megabyte);
   const bool single_met = single_wait <= kTargetSingleRowWaitMs,

@@ -81,20 +81,28 @@ CREATE AGGREGATE vexa_number_union(numeric) (
 CREATE FUNCTION link_type_list_names(lklist text) RETURNS text[]
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
 AS $$
-  -- One pass of the expression over the list, each item taken with the
-  -- comma after it (one is added at the end): a quoted item that a comma
-  -- follows, else the text up to the next comma. Where both fit, the quoted
-  -- reading is at least as long, and the expression takes the longest
-  -- match. Time grows with the length of the list.
-  SELECT coalesce(array_agg(CASE
-           WHEN item ~ '^''(?:[^'']|'''')*''$'
-             THEN replace(substr(item, 2, length(item) - 2), '''''', '''')
-           WHEN length(item) >= 2 AND item LIKE '''%'''
-             THEN substr(item, 2, length(item) - 2)
-           ELSE item END ORDER BY position), '{}')
-  FROM regexp_matches(lklist || ',', '(?:''(?:[^'']|'''')*''|[^,]*),', 'g')
-         WITH ORDINALITY AS token(found, position),
-       LATERAL left(token.found[1], -1) AS item
+  -- A list without a quote is its items between commas (an empty list is
+  -- one empty item), which string_to_array splits many times faster than
+  -- the expression. Otherwise, one pass of the expression over the list,
+  -- each item taken with the comma after it (one is added at the end): a
+  -- quoted item that a comma follows, else the text up to the next comma.
+  -- Where both fit, the quoted reading is at least as long, and the
+  -- expression takes the longest match. Time grows with the length of the
+  -- list either way.
+  SELECT CASE
+    WHEN strpos(lklist, '''') > 0 THEN
+      (SELECT coalesce(array_agg(CASE
+                WHEN item ~ '^''(?:[^'']|'''')*''$'
+                  THEN replace(substr(item, 2, length(item) - 2), '''''', '''')
+                WHEN length(item) >= 2 AND item LIKE '''%'''
+                  THEN substr(item, 2, length(item) - 2)
+                ELSE item END ORDER BY position), '{}')
+       FROM regexp_matches(lklist || ',', '(?:''(?:[^'']|'''')*''|[^,]*),', 'g')
+              WITH ORDINALITY AS token(found, position),
+            LATERAL left(token.found[1], -1) AS item)
+    WHEN lklist = '' THEN ARRAY['']
+    ELSE string_to_array(lklist, ',')
+  END
 $$;
 
 -- Whether n is a prime: the numbers that simple link types hold.
