@@ -16,7 +16,9 @@
 -- procedures report failure through their result: 0 when done, -1
 -- otherwise (a missing argument, or an error, whose changes are then
 -- undone); -1 never collides with the result codes of the library's
--- blocks (-3, -5, -10, -15).
+-- blocks (-3, -5, -10, -15). A component that would fill a second position
+-- is the one error they raise instead, so that the caller can say which
+-- component and position.
 
 -- The word that history rows store for a hardware status code.
 CREATE FUNCTION vexa_configuration_dev.hw_status_word(code integer)
@@ -90,25 +92,55 @@ BEGIN
 END
 $$;
 
+-- The empty positions of device boardid that the components cpnts fill
+-- (cpntid), each with the component whose hwname is its name (snbid; the
+-- lowest when several bear it).
+CREATE FUNCTION vexa_configuration_dev.positions_taken(boardid integer, cpnts integer[])
+RETURNS TABLE (cpntid integer, snbid integer)
+LANGUAGE sql STABLE
+AS $$
+  SELECT t.cpntid, m.snbid
+  FROM (SELECT p.hwname, min(p.snbid) AS snbid FROM vexa_hw_cpnts p
+        WHERE p.snbid = ANY (cpnts) GROUP BY p.hwname) m
+  JOIN vexa_lg_cpnts t ON t.cpntname = m.hwname
+  WHERE t.motherboardid = boardid AND t.snbid IS NULL
+$$;
+
 -- The components take the status code. When boardid is given, each empty
--- position of that device takes the component whose hwname is its name.
--- Each component gets a history row with the status word at the date,
--- located where the component is, naming the position it now fills (none
--- when it fills none).
+-- position of that device takes the component whose hwname is its name;
+-- a component that already fills another position is refused
+-- (unique_violation, naming the component and that position), since it
+-- fills one at most. Each component gets a history row with the status
+-- word at the date, located where the component is, naming the position
+-- it now fills (none when it fills none).
 CREATE FUNCTION vexa_configuration_dev.take_positions(
   boardid integer, cpnts integer[], code integer, change timestamp(0),
   login text, usercomment text, host text)
 RETURNS void
 LANGUAGE plpgsql
 AS $$
+DECLARE
+  held_cpnt text;
+  held_position text;
 BEGIN
   UPDATE vexa_hw_cpnts SET cpnt_status = code WHERE snbid = ANY (cpnts);
   IF boardid IS NOT NULL THEN
+    SELECT coalesce(h.serialnb, 'with snbid ' || h.snbid), held.cpntname
+    INTO held_cpnt, held_position
+    FROM vexa_configuration_dev.positions_taken(boardid, cpnts) k
+    JOIN vexa_lg_cpnts held ON held.snbid = k.snbid
+    JOIN vexa_hw_cpnts h ON h.snbid = k.snbid
+    ORDER BY k.snbid LIMIT 1;
+    IF FOUND THEN
+      RAISE unique_violation USING
+        MESSAGE = format('hardware component %s already fills the position %s',
+                         held_cpnt, held_position),
+        CONSTRAINT = 'vexa_lg_cpnts_snbid_key', TABLE = 'vexa_lg_cpnts';
+    END IF;
     UPDATE vexa_lg_cpnts t
-    SET snbid = m.snbid, last_update = vexa_sysdate(), user_update = login
-    FROM (SELECT p.hwname, min(p.snbid) AS snbid FROM vexa_hw_cpnts p
-          WHERE p.snbid = ANY (cpnts) GROUP BY p.hwname) m
-    WHERE t.motherboardid = boardid AND t.snbid IS NULL AND m.hwname = t.cpntname;
+    SET snbid = k.snbid, last_update = vexa_sysdate(), user_update = login
+    FROM vexa_configuration_dev.positions_taken(boardid, cpnts) k
+    WHERE t.cpntid = k.cpntid;
   END IF;
   INSERT INTO vexa_cpnt_history (historycpntid, snbid, cpntid, cpnt_status, user_comment,
                                  location, status_change, created, author, terminal_name)
@@ -182,7 +214,8 @@ $$;
 -- recomputed. location, the new location of the removed hardware, is
 -- accepted and not needed: the components stay on their board.
 -- Returns 0 when done, -1 when devid or a needed date is missing or an
--- error undid the procedure's changes.
+-- error undid the procedure's changes; raises unique_violation when a
+-- component of the replacement already fills a position elsewhere.
 CREATE FUNCTION vexa_configuration_dev.UpdateBoardCpnt(
   devid integer, location text, status integer, statchange text,
   login text, usercomment text, host text,
@@ -206,8 +239,10 @@ BEGIN
     devid, vexa_configuration_dev.board_hw_cpnts(devid, NULL), NULL, status, change,
     snb, CASE WHEN snb IS NOT NULL THEN change2 END, login, usercomment, host);
   RETURN 0;
-EXCEPTION WHEN OTHERS THEN
-  RETURN -1;
+EXCEPTION
+  -- A component that would fill a second position: the caller learns which.
+  WHEN unique_violation THEN RAISE;
+  WHEN OTHERS THEN RETURN -1;
 END
 $$;
 
@@ -223,7 +258,8 @@ $$;
 -- written only when statchange is earlier than statchange2. The usage of
 -- the microscopic links of both devices' positions is recomputed.
 -- Returns 0 when done, -1 when an id or a needed date is missing or an
--- error undid the procedure's changes.
+-- error undid the procedure's changes; raises unique_violation when a
+-- component would fill a second position.
 CREATE FUNCTION vexa_configuration_dev.TestUseBoardCpnt(
   fdevid integer, testid integer, statchange text,
   login text, usercomment text, host text,
@@ -252,7 +288,9 @@ BEGIN
     replacement, change2, login, usercomment, host);
   PERFORM vexa_configuration_dev.recompute_micro_lkused(testid, login);
   RETURN 0;
-EXCEPTION WHEN OTHERS THEN
-  RETURN -1;
+EXCEPTION
+  -- A component that would fill a second position: the caller learns which.
+  WHEN unique_violation THEN RAISE;
+  WHEN OTHERS THEN RETURN -1;
 END
 $$;

@@ -800,8 +800,12 @@ FERRULE_API int GetMicroConnectToCpntType(int mboardportid_from, int cpnttype_gi
  * fails after the links' usage was recomputed answers -1 "Error couldn't
  * update links and paths status", with the change committed.
  * A hardware device is mounted in one device at most, and a hardware
- * component fills one position at most: the database refuses a change that
- * would put one in a second (number 1, for a device at the commit). */
+ * component fills one position at most: a change that would put one in a
+ * second is refused (number 1) within the call, which undoes its own work
+ * only; what earlier calls left uncommitted stays for the next commit. A
+ * replacement or test use whose spare brings a component that already
+ * fills another position names that component and position ("hardware
+ * component CS1 already fills the position B2_p0"). */
 
 /* The status word of a functional device or board component (of the
  * hardware mounted in it, NONE without hardware), or of a hardware device

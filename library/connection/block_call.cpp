@@ -86,6 +86,10 @@ int RunBlockCall(const char* appliName, StatementHandle& stmt, std::vector<Block
     }
     success_note = verdict.success_note;
   }
+  // A rule the database checks at commit is checked before it: a block
+  // that broke one fails the call alone, and the commit cannot take the
+  // work of earlier calls down with it.
+  chain.run("OCIStmtExecute unsuccessful", [&] { return call_start.check_rules_kept_at_commit(); });
   // The blocks are committed together, once: nobody sees the first one's
   // work before the last one is done. A failed block undid itself; the
   // blocks before it are undone with it. A commit that fails is answered

@@ -11,6 +11,12 @@ namespace {
 
 constexpr const char* kSet = "SAVEPOINT call_start";
 constexpr const char* kUndo = "ROLLBACK TO SAVEPOINT call_start";
+// Checks every change of the transaction that waits for the commit
+// against the rule, and each later change at once, until the transaction
+// ends. A check that fails is undone with its statement, and the rule is
+// deferred again.
+constexpr const char* kCheckAtCommitRules =
+    "SET CONSTRAINTS vexa_lg_devices_serialnb_key IMMEDIATE";
 
 }  // namespace
 
@@ -35,6 +41,10 @@ void CallSavepoint::undo() {
   // Without an error handle: the session's record keeps the failure that
   // the call answers, whatever becomes of the undo.
   if (set_) run(kUndo, nullptr);
+}
+
+sword CallSavepoint::check_rules_kept_at_commit() {
+  return run(kCheckAtCommitRules, session().errhp);
 }
 
 bool CommitStep(StepChain& chain) {

@@ -21,6 +21,14 @@ class CallSavepoint {
   // is not the caller's concern: the call is answered as failed already,
   // and the session's error record still holds the failure.
   void undo();
+  // Checks now, after the call's work and before it is kept, the rules
+  // that the database would otherwise check only at commit (a hardware
+  // device is mounted in one functional device at most). A commit that
+  // broke one would roll back the whole transaction, the work earlier
+  // calls left uncommitted with it; a check that fails here fails this
+  // call alone, which then undoes its own work. The status of the check
+  // (its failure in the session's error record).
+  sword check_rules_kept_at_commit();
 
  private:
   sword run(const char* text, OCIError* errhp);

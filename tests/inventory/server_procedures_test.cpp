@@ -1,5 +1,7 @@
-// The inventory's server procedures answer through their result and never
-// raise: -1 for missing arguments and for errors, 0 when done.
+// The inventory's server procedures answer through their result: -1 for
+// missing arguments and for errors, 0 when done (the one error they raise,
+// a component that would fill a second position, is tested with the calls
+// that meet it).
 #include "inventory_fixture.h"
 
 using ServerProceduresTest = InventoryTest;
