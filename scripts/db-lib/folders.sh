@@ -40,11 +40,17 @@ refuse_unsafe_dir() {
   esac
 }
 
-# made PATH: start made PATH, which a refusal removes again. From the
-# moment start begins its work (begin_work), what it made stays.
+# made PATH: start makes PATH, which a refusal, or a signal (signals.sh),
+# removes again; said before PATH is made, so that a signal in between
+# leaves nothing behind. From the moment start begins its work
+# (begin_work), what it made stays.
 MAKING=0
-made() { [ "$MAKING" = 1 ] || MADE+=("$1"); }
-begin_work() { MAKING=1; MADE=(); }
+made() {
+  [ "$MAKING" = 0 ] || return 0
+  MADE+=("$1")
+  report "made $1"
+}
+begin_work() { MAKING=1; MADE=(); report work; }
 
 # make_folder FOLDER: makes it and the folders above it that are missing,
 # or says in a sentence why it cannot.
@@ -55,10 +61,8 @@ make_folder() {
     missing=("$folder" "${missing[@]}")
     folder=$(dirname -- "$folder")
   done
-  if said=$(mkdir -p -- "$1" 2>&1); then
-    for folder in "${missing[@]}"; do made "$folder"; done
-    return 0
-  fi
+  for folder in "${missing[@]}"; do made "$folder"; done
+  said=$(mkdir -p -- "$1" 2>&1) && return 0
   above=$(dirname -- "$1")
   while [ ! -e "$above" ] && [ ! -L "$above" ]; do above=$(dirname -- "$above"); done
   if [ ! -d "$above" ]; then

@@ -36,14 +36,17 @@ record_path() { [ -f "$1" ] && head -n 1 -- "$1" 2>/dev/null; }
 marked() { [ "$(record_path "$1/$MARK")" = "$DIR" ]; }
 
 # mark FOLDER [MADE]: writes DIR's mark there, unless it is there already;
-# with MADE=1, that start made FOLDER.
+# with MADE=1, that start made FOLDER. A new mark counts as made before it
+# is written; a file that was there already, once it is overwritten.
 MADE_LINE='start made this folder'
 mark() {
+  local file=$1/$MARK there=0
   marked "$1" && return 0
-  { printf '%s\n' "$DIR" >"$1/$MARK" &&
-      if [ "${2:-0}" = 1 ]; then echo "$MADE_LINE" >>"$1/$MARK"; fi; } 2>/dev/null ||
+  if [ -e "$file" ] || [ -L "$file" ]; then there=1; else made "$file"; fi
+  { printf '%s\n' "$DIR" >"$file" &&
+      if [ "${2:-0}" = 1 ]; then echo "$MADE_LINE" >>"$file"; fi; } 2>/dev/null ||
     die "start: cannot write in the folder $1"
-  made "$1/$MARK"
+  [ "$there" = 0 ] || made "$file"
 }
 
 # made_folder FOLDER: its mark says that start made FOLDER.

@@ -20,18 +20,18 @@
 # postgres, which owns the data; else everything runs as the calling user.
 # Every wait is bounded (waits.sh).
 
-# Runs a command as the owner of the cluster, from a folder it can read
-# (waited: a signal to start stops it at once). The lock (fd 9) is closed
-# for it: a server started through it would otherwise hold the lock for as
-# long as it runs.
+# Runs a command as the owner of the cluster, from a folder it can read.
+# The lock (fd 9) and the pipe of start's reports (fd 8, signals.sh) are
+# closed for it: a server started through it would otherwise hold them for
+# as long as it runs.
 as_owner() {
   if [ "$IS_ROOT" = 1 ]; then
-    waited from_root_folder setpriv --reuid="$PGSYSUSER" --regid="$PGSYSUSER" --init-groups -- "$@"
+    from_root_folder setpriv --reuid="$PGSYSUSER" --regid="$PGSYSUSER" --init-groups -- "$@"
   else
-    waited from_root_folder "$@"
+    from_root_folder "$@"
   fi
 }
-from_root_folder() { (cd / && exec "$@" 9>&-); }
+from_root_folder() { (cd / && exec "$@" 8>&- 9>&-); }
 
 data_dir() { echo "$HOME_DIR/data"; }
 
@@ -256,6 +256,7 @@ create_cluster() {
   claim_home
   refuse_ran_data "$HOME_DIR"
   local data=$HOME_DIR/data sock=$HOME_DIR/sock
+  report "unfinished $HOME_DIR"
   (umask 077 && printf '%s\n' "$DIR" >"$HOME_DIR/$UNFINISHED")
   trap stop_unfinished_server EXIT
   stop_unfinished_server
@@ -307,6 +308,7 @@ EOF
   # unfinished first start goes only after it.
   save_settings
   rm -f "$HOME_DIR/$UNFINISHED"
+  report finished
   trap - EXIT
   if [ "$data_gone" = 1 ]; then
     say "the data of the cluster in $DIR was gone from $HOME_DIR: made a new, empty cluster"

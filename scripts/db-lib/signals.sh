@@ -1,27 +1,155 @@
 # shellcheck shell=bash
-# Sourced by scripts/db: a start stopped by TERM, INT or HUP stops the
-# program it waits for (initdb, the load, ...) and what that runs, and the
-# server of a first start that did not finish (create_cluster's EXIT
-# trap), before it exits; it leaves that start's record, so that the next
-# start begins afresh. What it made before it began its work goes, as with
-# a refusal.
+# Sourced by scripts/db, first thing in a start: a start stopped by TERM,
+# INT or HUP stops the program it runs (initdb, the load, flock waiting for
+# the lock, ...) and what that runs, and the server of a first start that
+# did not finish, then removes what it made before it began its work, as a
+# refusal does, and exits 128 + the signal's number; it leaves that start's
+# record, so that the next start begins afresh.
 #
-# bash runs a trap only once the command in the foreground has ended, and
-# timeout(1) and most supervisors signal scripts/db's own pid only: a trap
-# would wait for initdb, up to its bound, while initdb wrote on. So start
-# runs each program it waits for in the background and waits for it with
-# the wait builtin, which a trapped signal ends at once (waited, in
-# waits.sh). A server's processes are left to pg_ctl: the server of an
-# unfinished first start is stopped through it, and one that ran before
-# stays running.
+# bash cannot do that work where the signal comes. A trap runs between two
+# commands, also while bash forks or parses a command substitution, where
+# even a trap that only sets a variable can be lost or fail to parse; and
+# without an INT trap, bash drops an INT that comes while it waits for a
+# command substitution that then ends by itself. So scripts/db's own
+# process (which timeout(1) and supervisors signal, and Ctrl-C with its
+# group) sets its traps before its first command substitution, and then
+# only waits, running none, for the worker: scripts/db run again, which
+# does the start in a session of its own, which no signal meant for the
+# caller's group reaches, and dies with scripts/db's process (a start
+# killed outright leaves only the program its worker ran). The worker
+# reports on a pipe (its fd 8) what the stopping needs: what it is about to
+# make before its work, when its work begins, and from when to when a first
+# start's server is unfinished. On a signal, scripts/db freezes the worker,
+# which keeps the lock until the stopping is done, reads the rest of its
+# own setup, and stops the rest (stop_worker).
 
-# Makes start stoppable: waited (waits.sh) then runs what start waits for
-# so that these traps stop it at once.
-stop_start_on_signals() {
-  STOPPABLE=1
-  trap 'stop_start 129' HUP
-  trap 'stop_start 130' INT
-  trap 'stop_start 143' TERM
+REPORTING=0 START_SIGNAL='' START_STOPPED=0 WORKER='' WORKER_MADE=() UNFINISHED_HOME=''
+
+# supervise_start ARGS...: in the worker, returns at once, with its reports
+# on. In scripts/db's process, runs the worker and exits with its status;
+# returns only when a signal stopped the start, with the worker frozen
+# (START_STOPPED=1) and signals ignored.
+supervise_start() {
+  local user_out user_in status=0
+  if [ -n "${FERRULE_DB_START_PARENT:-}" ]; then
+    # Its scripts/db ended before the worker could be bound to it.
+    [ "$FERRULE_DB_START_PARENT" = "$PPID" ] || exit 1
+    unset FERRULE_DB_START_PARENT
+    REPORTING=1
+    return 0
+  fi
+  trap 'START_SIGNAL=129' HUP
+  trap 'START_SIGNAL=130' INT
+  trap 'START_SIGNAL=143' TERM
+  # A coproc, which bash starts as it starts any command, has pipes for its
+  # standard input and output: the worker gets scripts/db's own (/dev/null
+  # for one that is closed), and its output pipe as fd 8, for the reports.
+  { exec {user_out}>&1; } 2>/dev/null || exec {user_out}>/dev/null
+  { exec {user_in}<&0; } 2>/dev/null || exec {user_in}</dev/null
+  coproc START_WORKER {
+    export FERRULE_DB_START_PARENT=$$
+    exec setsid setpriv --pdeathsig KILL -- "$BASH" "$0" "$@" \
+      8>&1 >&"$user_out" <&"$user_in" {user_out}>&- {user_in}<&-
+  }
+  WORKER=$START_WORKER_PID
+  # bash closes a coproc's pipes once it has ended: the reports are read
+  # from a copy.
+  exec 8<&"${START_WORKER[0]}" {user_out}>&- {user_in}<&-
+  # The wait builtin, which a trapped signal ends, misses one that comes
+  # just before it blocks: the reports are read for 20 ms at a time
+  # instead, and the signal and the worker's end are seen within that.
+  while [ -z "$START_SIGNAL" ] && process_runs "$WORKER"; do take_reports 0.02; done
+  if [ -n "$START_SIGNAL" ]; then
+    trap '' HUP INT TERM
+    freeze_worker
+    ! process_runs "$WORKER" || return 0
+  fi
+  # Without the words bash says of a worker that was killed.
+  { wait "$WORKER"; } 2>/dev/null || status=$?
+  exit "${START_SIGNAL:-$status}"
+}
+
+# report WORDS: the worker tells scripts/db's process (take_report).
+report() {
+  [ "$REPORTING" = 1 ] || return 0
+  printf '%s\0' "$*" >&8
+}
+
+# take_reports SECONDS: what the worker reported, until none comes within
+# SECONDS; a report cut in two by the timeout is put together again.
+PARTIAL_REPORT=''
+take_reports() {
+  local entry
+  while IFS= read -r -d '' -t "$1" -u 8 entry; do
+    take_report "$PARTIAL_REPORT$entry"
+    PARTIAL_REPORT=''
+  done
+  PARTIAL_REPORT+=$entry
+}
+take_report() {
+  case $1 in
+    "made "*) WORKER_MADE+=("${1#made }") ;;
+    work) WORKER_MADE=() ;;
+    "unfinished "*) UNFINISHED_HOME=${1#unfinished } ;;
+    finished) UNFINISHED_HOME='' ;;
+  esac
+}
+
+# Stops the worker and what runs in its session where they are (SIGSTOP):
+# from then on it starts nothing, and what it reported is all it made. A
+# worker that ended by itself has undone its own work.
+freeze_worker() {
+  local tries=0
+  # The group of its session, and the worker itself in case it has none
+  # yet (setsid not yet run).
+  kill -STOP -- "-$WORKER" "$WORKER" 2>/dev/null || true
+  while read_state "$WORKER" && [[ $STATE != [TtZ] ]] && [ "$tries" -lt 100 ]; do
+    sleep 0.01
+    tries=$((tries + 1))
+  done
+  START_STOPPED=1
+  take_reports 0.01
+}
+
+# The frozen worker stops for good: its subshells are killed, every program
+# below it gets TERM (timeout passes it on to initdb or psql) and is waited
+# for within the server bound; then the server of its unfinished first
+# start is stopped, what it made before its work goes, and scripts/db exits
+# 128 + the signal's number.
+stop_worker() {
+  local pids=() pid deadline=$((SECONDS + WAIT_SERVER))
+  mapfile -t pids < <(programs_below "$WORKER")
+  for pid in "${pids[@]}"; do
+    if [ "/proc/$pid/exe" -ef "/proc/$WORKER/exe" ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+    else
+      kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
+    fi
+  done
+  for pid in "${pids[@]}"; do
+    while process_runs "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
+  done
+  [ -z "$UNFINISHED_HOME" ] || stop_unfinished_start "$UNFINISHED_HOME"
+  MADE=("${WORKER_MADE[@]}")
+  undo_made
+  kill -KILL "$WORKER" 2>/dev/null || true
+  { wait "$WORKER"; } 2>/dev/null || true
+  exit "$START_SIGNAL"
+}
+
+# stop_unfinished_start HOME: the server of the worker's unfinished first
+# start, in HOME, stopped; one whose pg_ctl was stopped before the server
+# wrote its pid file (which pg_ctl stop needs) is waited for, within the
+# server bound, and stopped then.
+stop_unfinished_start() {
+  local data deadline=$((SECONDS + WAIT_SERVER))
+  HOME_DIR=$1
+  data=$(data_dir)
+  stop_unfinished_server
+  while [ -n "$(programs_in "$data")" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+    stop_unfinished_server
+  done
 }
 
 # The processes below PID, and below those, this subshell and a server's
@@ -48,31 +176,18 @@ programs_below() {
   done
 }
 
-# Whether process PID runs (a zombie, which is only waiting to be reaped,
-# does not).
-process_runs() {
-  local rest
-  { read -r rest <"/proc/$1/stat"; } 2>/dev/null || return 1
+# Sets STATE to the state letter of process PID (R, S, T when stopped, Z
+# for a zombie, which only waits to be reaped, ...), empty when it is gone.
+# No subshell: scripts/db's process calls it while its traps are set.
+read_state() {
+  local rest=''
+  { read -r rest <"/proc/$1/stat"; } 2>/dev/null || true
   rest=${rest##*) }
-  [ "${rest%% *}" != Z ]
+  STATE=${rest%% *}
 }
 
-# start's trap: TERM to every program start runs (timeout passes it on to
-# initdb or psql), which are waited for within the server bound; then what
-# start made before its work goes, and it exits with STATUS (its EXIT trap
-# then stops an unfinished first start's server).
-stop_start() {
-  local pids=() pid waited=0
-  trap '' HUP INT TERM
-  STOPPABLE=0
-  mapfile -t pids < <(programs_below "$$")
-  if [ ${#pids[@]} -gt 0 ]; then kill -TERM "${pids[@]}" 2>/dev/null || true; fi
-  for pid in "${pids[@]}"; do
-    while process_runs "$pid" && [ "$waited" -lt $((WAIT_SERVER * 10)) ]; do
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-  done
-  undo_made
-  exit "$1"
+# Whether process PID runs (a zombie does not).
+process_runs() {
+  read_state "$1"
+  [ -n "$STATE" ] && [ "$STATE" != Z ]
 }

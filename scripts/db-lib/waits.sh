@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # Sourced by scripts/db: how long each of its waits may last, and the
 # runners that hold a command to its bound and say in a sentence when the
-# bound was reached, or let a signal stop it at once (waited). A command
-# stopped at its bound leaves what it was doing undone: every statement
-# scripts/db sends runs in a transaction of its own (install's all in one),
-# which the server rolls back when the client goes.
+# bound was reached. A command stopped at its bound leaves what it was
+# doing undone: every statement scripts/db sends runs in a transaction of
+# its own (install's all in one), which the server rolls back when the
+# client goes.
 
 WAIT_LOCK=120    # another scripts/db working on the same DIR
 WAIT_CONNECT=10  # a server to accept a connection and answer the login
@@ -48,30 +48,14 @@ psql_options() {
   echo "-c statement_timeout=${WAIT_WORK}s -c lock_timeout=${WAIT_TABLES}s"
 }
 
-# waited COMMAND...: runs COMMAND; in a start, from its own shell, in the
-# background and waited for, so that a signal stops it at once
-# (signals.sh). Elsewhere (another command, or a subshell of start's, such
-# as a command substitution, whose trap is not start's) it runs as any
-# command does.
-STOPPABLE=0
-waited() {
-  if [ "$STOPPABLE" = 0 ] || [ "$BASHPID" != "$$" ]; then
-    "$@"
-    return
-  fi
-  # A command in the background reads /dev/null unless told otherwise.
-  if { true <&0; } 2>/dev/null; then "$@" <&0 & else "$@" & fi
-  wait "$!"
-}
-
 # talk WHAT COMMAND...: runs a command that talks to a server (psql, in
 # the end), its output on standard output. When it fails, says why in a
 # sentence that begins with WHAT (which names the cluster or the server):
 # the bound it reached, or else the server's own words; and returns 1 (the
 # caller says what that leaves). What the command says on its standard
 # error goes to a file that is unlinked at once (its words may quote a
-# statement) and is read back through a second descriptor: the command
-# runs in this shell (waited), which a command substitution would not allow.
+# statement) and is read back through a second descriptor, while the
+# command's standard output stays the caller's.
 talk() {
   local what=$1 said status=0 file write read
   shift
@@ -80,7 +64,7 @@ talk() {
     return 1
   fi
   rm -f -- "$file"
-  waited "$@" 2>&"$write" {write}>&- {read}<&- || status=$?
+  "$@" 2>&"$write" {write}>&- {read}<&- || status=$?
   said=$(cat <&"$read")
   exec {write}>&- {read}<&-
   if [ "$status" = 0 ]; then
