@@ -62,11 +62,11 @@ supervise_start() {
   if [ -n "$START_SIGNAL" ]; then
     trap '' HUP INT TERM
     freeze_worker
-    ! process_runs "$WORKER" || return 0
+    return 0
   fi
   # Without the words bash says of a worker that was killed.
   { wait "$WORKER"; } 2>/dev/null || status=$?
-  exit "${START_SIGNAL:-$status}"
+  exit "$status"
 }
 
 # report WORDS: the worker tells scripts/db's process (take_report).
@@ -96,8 +96,7 @@ take_report() {
 }
 
 # Stops the worker and what runs in its session where they are (SIGSTOP):
-# from then on it starts nothing, and what it reported is all it made. A
-# worker that ended by itself has undone its own work.
+# from then on it starts nothing, and what it reported is all it made.
 freeze_worker() {
   local tries=0
   # The group of its session, and the worker itself in case it has none
@@ -112,15 +111,18 @@ freeze_worker() {
 }
 
 # The frozen worker stops for good: its subshells are killed, every program
-# below it gets TERM (timeout passes it on to initdb or psql) and is waited
-# for within the server bound; then the server of its unfinished first
-# start is stopped, what it made before its work goes, and scripts/db exits
-# 128 + the signal's number.
+# of its session gets TERM (timeout passes it on to initdb or psql) and is
+# waited for within the server bound; then the server of its unfinished
+# first start is stopped, what it made before its work goes, and
+# scripts/db exits 128 + the signal's number. A worker that the signal
+# reached too (sent to every scripts/db by name, say) may have ended before
+# it was frozen: its programs run on in its session, and what it made is
+# undone all the same; one that ended by itself undid its own.
 stop_worker() {
-  local pids=() pid deadline=$((SECONDS + WAIT_SERVER))
-  mapfile -t pids < <(programs_below "$WORKER")
+  local pids=() pid deadline=$((SECONDS + WAIT_SERVER)) status=0
+  mapfile -t pids < <(session_programs "$WORKER")
   for pid in "${pids[@]}"; do
-    if [ "/proc/$pid/exe" -ef "/proc/$WORKER/exe" ]; then
+    if [ "/proc/$pid/exe" -ef "$BASH" ]; then
       kill -KILL "$pid" 2>/dev/null || true
     else
       kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
@@ -131,9 +133,16 @@ stop_worker() {
   done
   [ -z "$UNFINISHED_HOME" ] || stop_unfinished_start "$UNFINISHED_HOME"
   MADE=("${WORKER_MADE[@]}")
-  undo_made
-  kill -KILL "$WORKER" 2>/dev/null || true
-  { wait "$WORKER"; } 2>/dev/null || true
+  read_state "$WORKER"
+  if [ "$STATE" = Z ]; then
+    { wait "$WORKER"; } 2>/dev/null || status=$?
+    [ "$status" -le 128 ] || undo_made
+  else
+    # Frozen, it held the lock until now.
+    undo_made
+    kill -KILL "$WORKER" 2>/dev/null || true
+    { wait "$WORKER"; } 2>/dev/null || true
+  fi
   exit "$START_SIGNAL"
 }
 
@@ -152,27 +161,17 @@ stop_unfinished_start() {
   done
 }
 
-# The processes below PID, and below those, this subshell and a server's
-# (postgres -D ...) with what runs below it aside.
-programs_below() {
-  local stat rest pid ppid parent args=() queue=("$1")
-  local -A children=()
+# The processes of the session of WORKER (its id), the worker aside: all it
+# runs, even once their parent is gone, and in the groups timeout makes;
+# not a server, which pg_ctl starts in a session of its own.
+session_programs() {
+  local stat rest pid session
   for stat in /proc/[0-9]*/stat; do
     { read -r rest <"$stat"; } 2>/dev/null || continue
     pid=${rest%% *}
     rest=${rest##*) }
-    read -r _ ppid _ <<<"$rest"
-    [ "$pid" = "$BASHPID" ] || children[$ppid]+=" $pid"
-  done
-  while [ ${#queue[@]} -gt 0 ]; do
-    parent=${queue[0]}
-    queue=("${queue[@]:1}")
-    for pid in ${children[$parent]:-}; do
-      { mapfile -d '' -t args <"/proc/$pid/cmdline"; } 2>/dev/null || continue
-      [ "${args[0]:-}" = "$PGBIN/postgres" ] && [ "${args[1]:-}" = -D ] && continue
-      echo "$pid"
-      queue+=("$pid")
-    done
+    read -r _ _ _ session _ <<<"$rest"
+    if [ "$session" = "$1" ] && [ "$pid" != "$1" ]; then echo "$pid"; fi
   done
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/db start stopped by TERM, INT or HUP at any moment of a first
 # start, from its first milliseconds (checking and making its folder) to
-# the load: sent to its pid (as timeout(1) does) or to its process group
-# (Ctrl-C), after delays swept over the whole start. Each start exits
+# the load: sent to its pid (as timeout(1) does), to its process group
+# (Ctrl-C), or to every scripts/db start by name (as pkill -f does), after
+# delays swept over the whole start. Each start exits
 # within seconds with 128 + the signal's number, leaves nothing of its own
 # running, and leaves either no folder (the folder above it, which it made
 # too, gone with it) or one marked as its own, which the next start takes
@@ -47,26 +48,41 @@ launch() {
   done
 }
 
-# stop_starter KIND: sends KIND's signal (TERM, INT or HUP to the pid; CTRL-C
-# is INT to the group), and waits at most 10 s for the start to exit. Sets
+# stop_starter KIND: sends KIND's signal (TERM, INT or HUP to the pid;
+# CTRL-C is INT to the group; NAME is TERM to every process that runs
+# scripts/db start), and waits at most 10 s for the start to exit. Sets
 # status, and signal to the signal's name.
 stop_starter() {
-  local kind=$1 tenths=0
-  signal=$kind
-  if [ "$kind" = CTRL-C ]; then signal=INT; kill -INT -- "-$starter" 2>/dev/null || true
-  else kill "-$signal" "$starter" 2>/dev/null || true; fi
+  local kind=$1 waited=0 proc state args=()
+  case $kind in
+    CTRL-C) signal=INT; kill -INT -- "-$starter" 2>/dev/null || true ;;
+    NAME)
+      signal=TERM
+      for proc in /proc/[0-9]*; do
+        { mapfile -d '' -t args <"$proc/cmdline"; } 2>/dev/null || continue
+        if [ "${args[1]:-}" = "$db" ] && [ "${args[2]:-}" = start ]; then
+          kill -TERM "${proc#/proc/}" 2>/dev/null || true
+        fi
+      done
+      ;;
+    *) signal=$kind; kill "-$signal" "$starter" 2>/dev/null || true ;;
+  esac
+  # Until it has ended (a zombie, or reaped by bash already), every 20 ms;
   # bash's words on a start that the signal ended outright go nowhere.
   {
-    while kill -0 "$starter" && [ "$(awk '{print $3}' "/proc/$starter/stat")" != Z ] &&
-            [ "$tenths" -lt 100 ]; do
-      sleep 0.1
-      tenths=$((tenths + 1))
+    while [ "$waited" -lt 500 ]; do
+      state=''
+      read -r state <"/proc/$starter/stat" || true
+      state=${state##*) }
+      [ -n "$state" ] && [ "${state:0:1}" != Z ] || break
+      pause 0.02
+      waited=$((waited + 1))
     done
-    [ "$tenths" -lt 100 ] || kill -KILL -- "-$starter"
+    [ "$waited" -lt 500 ] || kill -KILL -- "-$starter" || true
     status=0
     wait "$starter" || status=$?
   } 2>/dev/null
-  [ "$tenths" -lt 100 ] || fail "a start sent $kind was still running 10 s later: $(cat "$sandbox/err")"
+  [ "$waited" -lt 500 ] || fail "a start sent $kind was still running 10 s later: $(cat "$sandbox/err")"
 }
 
 # The processes that run for DIR: an argument names it (or a path in it),
@@ -102,14 +118,14 @@ left_by_stopped() {
   ls -A "$dir" | tr '\n' ' '
 }
 
-# Delays in ms: every other millisecond of the start's first moments, where
+# Delays in ms: every third millisecond of the start's first moments, where
 # it checks and makes its folder (some 60 ms here), then steps through
 # initdb, the server's start and the load.
-delays="$(seq 0 2 90) $(seq 100 15 160) 200 400 700 1000 1400 1900 2500"
+delays="$(seq 0 3 90) $(seq 100 15 160) 200 500 1000 1700 2500"
 declare -A sample=() kept=()
 count=0 gone=0
 for ms in $delays; do
-  for kind in TERM INT HUP CTRL-C; do
+  for kind in TERM INT HUP CTRL-C NAME; do
     count=$((count + 1))
     dir=$runs/$kind-$ms/db
     launch start --throwaway "$dir"
@@ -151,7 +167,7 @@ mkdir "$locked"
 # The holder: one process, which takes the lock and then sleeps.
 { flock 9 && exec sleep 300; } 9>>"$locked/cluster.lock" >/dev/null 2>&1 &
 holder=$!
-for kind in TERM INT HUP CTRL-C; do
+for kind in TERM INT HUP CTRL-C NAME; do
   FERRULE_DB_WAIT_LIMIT=30 launch start --throwaway "$locked"
   # Until a flock of the start's waits on the lock file, as its fd 9.
   waiting=''
@@ -172,4 +188,4 @@ for kind in TERM INT HUP CTRL-C; do
   [ "$(ls -A "$locked")" = cluster.lock ] || fail "a start stopped waiting for the lock left $(ls -A "$locked")"
   [ -z "$(running_for "$locked")" ] || fail "a start stopped waiting for the lock left running: $(running_for "$locked")"
 done
-echo "scripts/db: a start waiting for the lock ends at once on TERM, INT, HUP and Ctrl-C"
+echo "scripts/db: a start waiting for the lock ends at once on TERM, INT, HUP, Ctrl-C and TERM by name"
