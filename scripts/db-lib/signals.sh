@@ -102,7 +102,7 @@ freeze_worker() {
   # The group of its session, and the worker itself in case it has none
   # yet (setsid not yet run).
   kill -STOP -- "-$WORKER" "$WORKER" 2>/dev/null || true
-  while read_state "$WORKER" && [[ $STATE != [TtZ] ]] && [ "$tries" -lt 100 ]; do
+  while read_state "$WORKER" && [[ -n $STATE && $STATE != [TtZ] ]] && [ "$tries" -lt 100 ]; do
     sleep 0.01
     tries=$((tries + 1))
   done
@@ -134,7 +134,8 @@ stop_worker() {
   [ -z "$UNFINISHED_HOME" ] || stop_unfinished_start "$UNFINISHED_HOME"
   MADE=("${WORKER_MADE[@]}")
   read_state "$WORKER"
-  if [ "$STATE" = Z ]; then
+  if [ -z "$STATE" ] || [ "$STATE" = Z ]; then
+    # It ended (bash may have reaped it already).
     { wait "$WORKER"; } 2>/dev/null || status=$?
     [ "$status" -le 128 ] || undo_made
   else
