@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "inventory_fixture.h"
+#include "library_transaction.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ TEST_P(SecondDeviceTest, RefusedWithinTheCallKeepingWhatEarlierCallsLeft) {
               }), 0) << err_;
   }
   const std::string before = Snapshot();
+  // With nothing pending, the refusal leaves no transaction open.
+  EXPECT_EQ(Run(c.call), 1);
+  const testdb::SessionTransaction after_refusal = testdb::TransactionOf(testdb::LibraryBackend());
+  EXPECT_TRUE(after_refusal.outside_any()) << after_refusal;
   // Work of an earlier call, left uncommitted.
   ASSERT_EQ(Run([](char* err) { return UpdateMultipleDeviceActiveByType("B", 1, 0, 0, err); }), 0)
       << err_;
