@@ -42,35 +42,56 @@ refuse_unsafe_dir() {
 
 # made PATH: start makes PATH, which a refusal, or a signal (signals.sh),
 # removes again; said before PATH is made, so that a signal in between
-# leaves nothing behind. From the moment start begins its work
-# (begin_work), what it made stays.
+# leaves nothing behind, and taken back (kept) when PATH turns out to be
+# there already. From the moment start begins its work (begin_work), what
+# it made stays.
 MAKING=0
 made() {
   [ "$MAKING" = 0 ] || return 0
   MADE+=("$1")
   report "made $1"
 }
+kept() {
+  [ "$MAKING" = 0 ] || return 0
+  if [ "${MADE[-1]:-}" = "$1" ]; then unset 'MADE[-1]'; fi
+  report "kept $1"
+}
 begin_work() { MAKING=1; MADE=(); report work; }
 
 # make_folder FOLDER: makes it and the folders above it that are missing,
-# or says in a sentence why it cannot.
+# one at a time (sets DIR_MADE=1 when this start made FOLDER itself), or
+# says in a sentence why it cannot. A folder that another start of DIR
+# makes first is that start's. A folder above that goes again as this start
+# makes its way down (another start, stopped, removed what it made) is
+# looked for again.
 make_folder() {
-  local said above missing=() folder
-  folder=$1
-  while [ ! -e "$folder" ] && [ ! -L "$folder" ]; do
-    missing=("$folder" "${missing[@]}")
-    folder=$(dirname -- "$folder")
+  local said above missing folder
+  while :; do
+    missing=()
+    folder=$1
+    while [ ! -e "$folder" ] && [ ! -L "$folder" ]; do
+      missing=("$folder" "${missing[@]}")
+      folder=$(dirname -- "$folder")
+    done
+    for folder in "${missing[@]}"; do
+      made "$folder"
+      if said=$(mkdir -- "$folder" 2>&1); then
+        if [ "$folder" = "$1" ]; then DIR_MADE=1; fi
+        continue
+      fi
+      kept "$folder"
+      [ ! -d "$folder" ] || continue
+      above=$(dirname -- "$folder")
+      [ -e "$above" ] || [ -L "$above" ] || continue 2
+      if [ ! -d "$above" ]; then
+        die "start: cannot make the folder $1: $above is a file, not a folder"
+      elif [ ! -w "$above" ]; then
+        die "start: cannot make the folder $1: the folder $above cannot be written"
+      fi
+      die "start: cannot make the folder $1: ${said##*: }"
+    done
+    return 0
   done
-  for folder in "${missing[@]}"; do made "$folder"; done
-  said=$(mkdir -p -- "$1" 2>&1) && return 0
-  above=$(dirname -- "$1")
-  while [ ! -e "$above" ] && [ ! -L "$above" ]; do above=$(dirname -- "$above"); done
-  if [ ! -d "$above" ]; then
-    die "start: cannot make the folder $1: $above is a file, not a folder"
-  elif [ ! -w "$above" ]; then
-    die "start: cannot make the folder $1: the folder $above cannot be written"
-  fi
-  die "start: cannot make the folder $1: ${said##*: }"
 }
 
 # out_of_sight PATH: PATH seems missing only because this user cannot look
@@ -103,7 +124,7 @@ open_cluster_folder() {
     fi
   else
     case $CMD in
-      start) make_folder "$DIR"; DIR_MADE=1 ;;
+      start) make_folder "$DIR" ;;
       stop | status | remove)
         if out_of_sight "$DIR"; then
           cannot_tell "this user cannot look into a folder above $DIR: a cluster in it may be running, which this user cannot check or stop"
@@ -211,17 +232,117 @@ claim_home() {
 # One command at a time per cluster folder, through the lock file in it.
 # Only start creates the file; the other commands take the lock only when
 # DIR is a cluster of scripts/db's (every one has the file), so that they
-# make nothing in a folder that is none.
+# make nothing in a folder that is none. A command that holds the lock may
+# delete the file (remove, or a start that a signal stopped, undo_made):
+# whoever waited on it then holds the lock of a file that is gone, and
+# looks again.
+LOCK_HELD=0
 lock_cluster() {
-  local lock=$DIR/cluster.lock
-  if [ "$CMD" = start ]; then
-    [ -e "$lock" ] || made "$lock"
-    { exec 9>>"$lock"; } 2>/dev/null || die "start: cannot write in the folder $DIR"
-  else
+  local lock=$DIR/cluster.lock deadline=$((SECONDS + WAIT_LOCK))
+  while :; do
     marked "$DIR" || load_settings || return 0
     [ -f "$lock" ] || return 0
     { exec 9>>"$lock"; } 2>/dev/null || { exec 9<"$lock"; } 2>/dev/null || return 0
+    wait_lock "$deadline" "nothing was done" && return 0
+  done
+}
+
+# wait_lock DEADLINE LEFT: the lock of the file open as fd 9, waited for
+# until SECONDS reaches DEADLINE; when the bound is reached, says so and
+# what that leaves (LEFT). Fails, closing fd 9, when that file is no longer
+# DIR's lock file.
+wait_lock() {
+  local left=$(($1 - SECONDS))
+  [ "$left" -gt 0 ] || left=0
+  flock -w "$left" 9 ||
+    die "$CMD: gave up after $WAIT_LOCK s: another scripts/db holds the lock of $DIR; $2"
+  if [ "$DIR/cluster.lock" -ef /dev/fd/9 ]; then
+    LOCK_HELD=1
+    return 0
   fi
-  flock -w "$WAIT_LOCK" 9 ||
-    die "$CMD: gave up after $WAIT_LOCK s: another scripts/db holds the lock of $DIR; nothing was done"
+  exec 9>&-
+  return 1
+}
+
+# claim_folder: start's folder, checked, with its lock held and its mark.
+# Until it holds the lock, another start of DIR that a signal stopped may
+# remove what it made (the folder, the mark, the lock file) under this one:
+# what is gone is made again. Only the start that made DIR marks it before
+# it holds the lock, saying so (remove deletes the folder then, whichever
+# start completes); any other start marks it holding the lock, where no
+# mark is.
+claim_folder() {
+  local deadline=$((SECONDS + WAIT_LOCK))
+  until claim_attempt "$deadline"; do :; done
+  mark "$DIR" "$DIR_MADE" || die "start: cannot write in the folder $DIR"
+}
+claim_attempt() {
+  local lock=$DIR/cluster.lock new=0
+  [ -d "$DIR" ] || make_folder "$DIR"
+  check_start
+  if [ "$DIR_MADE" = 1 ] && ! mark "$DIR" 1; then
+    folder_gone || die "start: cannot write in the folder $DIR"
+  fi
+  made "$lock"
+  set -C
+  { exec 9>"$lock"; } 2>/dev/null && new=1
+  set +C
+  if [ "$new" = 0 ]; then
+    kept "$lock"
+    { exec 9>>"$lock"; } 2>/dev/null || folder_gone || die "start: cannot write in the folder $DIR"
+  fi
+  wait_lock "$1" "nothing was done"
+}
+# folder_gone: DIR went as this start made it ready (claim_attempt).
+folder_gone() { [ ! -d "$DIR" ]; }
+
+# Whether what this start made before its work may go: no other command
+# can use it while this start holds the lock of DIR, or takes it at once,
+# or DIR has no lock file (lock_cluster makes whoever waited look again).
+lock_for_undo() {
+  local lock=$DIR/cluster.lock
+  [ "$LOCK_HELD" = 0 ] || return 0
+  [ -e "$lock" ] || [ -L "$lock" ] || return 0
+  { exec 9<"$lock"; } 2>/dev/null || return 1
+  flock -n 9 && [ "$lock" -ef /dev/fd/9 ]
+}
+
+# Removes what this start made before its work (MADE): files, and folders
+# deepest first, a folder only when it is empty. Nothing goes while another
+# command holds the lock, which uses it all, nor the mark and the lock file
+# of a folder that another start worked in (its cluster uses them). A
+# folder DIR that this start made and that stays keeps a mark that says so
+# (another start may have marked it without that line); a mark that says so
+# stays too, as its folder is another start's.
+undo_made() {
+  local i item
+  if lock_for_undo && ! worked_in "$DIR"; then
+    for ((i = ${#MADE[@]} - 1; i >= 0; i--)); do
+      item=${MADE[i]}
+      if [ -d "$item" ] && [ ! -L "$item" ]; then
+        if [ "$item" -ef "$DIR" ]; then
+          rm -f -- "$item/$MARK" "$item/$MARK.tmp"
+          rmdir -- "$item" 2>/dev/null || write_made_mark "$DIR" || true
+        else
+          rmdir -- "$item" 2>/dev/null || true
+        fi
+      elif [ "$item" != "$DIR/$MARK" ] || ! made_folder "$DIR"; then
+        rm -f -- "$item"
+      fi
+    done
+  else
+    for item in "${MADE[@]}"; do
+      if [ "$item" -ef "$DIR" ]; then write_made_mark "$DIR" || true; fi
+    done
+  fi
+  MADE=()
+}
+
+# worked_in FOLDER: a start began its work there (its records are there).
+worked_in() {
+  local name
+  for name in cluster.env database.sha256 "$UNFINISHED"; do
+    if [ -e "$1/$name" ]; then return 0; fi
+  done
+  return 1
 }

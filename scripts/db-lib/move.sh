@@ -25,10 +25,11 @@ set_folder() {
 
 # The lock of DIR, when it has one; a folder that is moved keeps it.
 lock_moving() {
-  [ -f "$DIR/cluster.lock" ] || return 0
-  { exec 9>>"$DIR/cluster.lock"; } 2>/dev/null || die "move: cannot write in the folder $DIR; nothing was moved"
-  flock -w "$WAIT_LOCK" 9 ||
-    die "move: gave up after $WAIT_LOCK s: another scripts/db holds the lock of $DIR; nothing was moved"
+  local deadline=$((SECONDS + WAIT_LOCK))
+  while [ -f "$DIR/cluster.lock" ]; do
+    { exec 9>>"$DIR/cluster.lock"; } 2>/dev/null || die "move: cannot write in the folder $DIR; nothing was moved"
+    wait_lock "$deadline" "nothing was moved" && return 0
+  done
 }
 
 # plan_move OLD NEW: DIR (OLD, or NEW where the folder is already) holds a

@@ -35,18 +35,34 @@ record_path() { [ -f "$1" ] && head -n 1 -- "$1" 2>/dev/null; }
 # marked FOLDER: FOLDER holds the mark of DIR.
 marked() { [ "$(record_path "$1/$MARK")" = "$DIR" ]; }
 
-# mark FOLDER [MADE]: writes DIR's mark there, unless it is there already;
-# with MADE=1, that start made FOLDER. A new mark counts as made before it
-# is written; a file that was there already, once it is overwritten.
+# mark FOLDER [MADE]: DIR's mark in FOLDER. The start that made FOLDER
+# (MADE=1) writes it whole, saying so, in place of what is there (another
+# start of DIR may have marked the folder first, without that line). Any
+# other writes it only where there is none (another start's mark stays),
+# and in place of a file that is no mark of DIR's; a new mark counts as
+# made before it is written, a file that was there, once it is
+# overwritten. Fails when FOLDER cannot be written in.
 MADE_LINE='start made this folder'
 mark() {
-  local file=$1/$MARK there=0
+  local file=$1/$MARK
+  if [ "${2:-0}" = 1 ]; then
+    write_made_mark "$1"
+    return
+  fi
   marked "$1" && return 0
-  if [ -e "$file" ] || [ -L "$file" ]; then there=1; else made "$file"; fi
-  { printf '%s\n' "$DIR" >"$file" &&
-      if [ "${2:-0}" = 1 ]; then echo "$MADE_LINE" >>"$file"; fi; } 2>/dev/null ||
-    die "start: cannot write in the folder $1"
-  [ "$there" = 0 ] || made "$file"
+  made "$file"
+  (set -C && printf '%s\n' "$DIR" >"$file") 2>/dev/null && return 0
+  kept "$file"
+  marked "$1" && return 0
+  [ -e "$file" ] || [ -L "$file" ] || return 1
+  { printf '%s\n' "$DIR" >"$file"; } 2>/dev/null || return 1
+  made "$file"
+}
+
+# write_made_mark FOLDER: the mark that says start made FOLDER, put in
+# place whole.
+write_made_mark() {
+  { printf '%s\n%s\n' "$DIR" "$MADE_LINE" >"$1/$MARK.tmp" && mv -f -- "$1/$MARK.tmp" "$1/$MARK"; } 2>/dev/null
 }
 
 # made_folder FOLDER: its mark says that start made FOLDER.

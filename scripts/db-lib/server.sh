@@ -388,12 +388,11 @@ drop_old_durability_lines() {
   fi
 }
 
-# Checks DIR and its home before it marks DIR and takes the lock, and again
-# once it holds the lock; what it made until then, a refusal removes.
+# Checks DIR and its home before it marks DIR and takes the lock
+# (claim_folder), and again once it holds the lock; what it made until
+# then, a refusal removes.
 cmd_start() {
-  check_start
-  mark "$DIR" "$DIR_MADE"
-  lock_cluster
+  claim_folder
   check_start
   begin_work
   if ! created; then

@@ -21,7 +21,10 @@
 # make before its work, when its work begins, and from when to when a first
 # start's server is unfinished. On a signal, scripts/db freezes the worker,
 # which keeps the lock until the stopping is done, reads the rest of its
-# own setup, and stops the rest (stop_worker).
+# own setup, and stops the rest (stop_worker). Only the worker is ever
+# frozen, and only once its parent-death signal is set: killed outright
+# while it stops a start, scripts/db leaves nothing stopped (no one would
+# wake it), only programs that end by themselves.
 
 REPORTING=0 START_SIGNAL='' START_STOPPED=0 WORKER='' WORKER_MADE=() UNFINISHED_HOME=''
 
@@ -48,7 +51,7 @@ supervise_start() {
   { exec {user_in}<&0; } 2>/dev/null || exec {user_in}</dev/null
   coproc START_WORKER {
     export FERRULE_DB_START_PARENT=$$
-    exec setsid setpriv --pdeathsig KILL -- "$BASH" "$0" "$@" \
+    exec setpriv --pdeathsig KILL -- setsid "$BASH" "$0" "$@" \
       8>&1 >&"$user_out" <&"$user_in" {user_out}>&- {user_in}<&-
   }
   WORKER=$START_WORKER_PID
@@ -89,19 +92,25 @@ take_reports() {
 take_report() {
   case $1 in
     "made "*) WORKER_MADE+=("${1#made }") ;;
+    "kept "*) if [ "${WORKER_MADE[-1]:-}" = "${1#kept }" ]; then unset 'WORKER_MADE[-1]'; fi ;;
     work) WORKER_MADE=() ;;
     "unfinished "*) UNFINISHED_HOME=${1#unfinished } ;;
     finished) UNFINISHED_HOME='' ;;
   esac
 }
 
-# Stops the worker and what runs in its session where they are (SIGSTOP):
-# from then on it starts nothing, and what it reported is all it made.
+# Stops the worker where it is (SIGSTOP): from then on it starts nothing,
+# and what it reported is all it made. A worker not yet in its session of
+# its own (nor bound to die with scripts/db) has begun nothing: it is
+# killed.
 freeze_worker() {
-  local tries=0
-  # The group of its session, and the worker itself in case it has none
-  # yet (setsid not yet run).
-  kill -STOP -- "-$WORKER" "$WORKER" 2>/dev/null || true
+  local tries=0 rest session=''
+  { read -r rest <"/proc/$WORKER/stat"; } 2>/dev/null && read -r _ _ _ session _ <<<"${rest##*) }"
+  if [ "$session" = "$WORKER" ]; then
+    kill -STOP "$WORKER" 2>/dev/null || true
+  else
+    kill -KILL "$WORKER" 2>/dev/null || true
+  fi
   while read_state "$WORKER" && [[ -n $STATE && $STATE != [TtZ] ]] && [ "$tries" -lt 100 ]; do
     sleep 0.01
     tries=$((tries + 1))
@@ -110,41 +119,56 @@ freeze_worker() {
   take_reports 0.01
 }
 
-# The frozen worker stops for good: its subshells are killed, every program
-# of its session gets TERM (timeout passes it on to initdb or psql) and is
-# waited for within the server bound; then the server of its unfinished
-# first start is stopped, what it made before its work goes, and
-# scripts/db exits 128 + the signal's number. A worker that the signal
-# reached too (sent to every scripts/db by name, say) may have ended before
-# it was frozen: its programs run on in its session, and what it made is
-# undone all the same; one that ended by itself undid its own.
+# The frozen worker stops for good: what runs in its session ends
+# (end_session), the server of its unfinished first start is stopped while
+# the worker still holds the lock, and the worker is killed; then what it
+# made before its work goes, as far as no other command uses it
+# (undo_made), and scripts/db exits 128 + the signal's number. A worker
+# that the signal reached too (sent to every scripts/db by name, say) may
+# have ended before it was frozen: what it made is undone all the same;
+# one that ended by itself undid its own.
 stop_worker() {
-  local pids=() pid deadline=$((SECONDS + WAIT_SERVER)) status=0
-  mapfile -t pids < <(session_programs "$WORKER")
-  for pid in "${pids[@]}"; do
-    if [ "/proc/$pid/exe" -ef "$BASH" ]; then
-      kill -KILL "$pid" 2>/dev/null || true
-    else
-      kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
-    fi
-  done
-  for pid in "${pids[@]}"; do
-    while process_runs "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
-  done
+  local status=0
+  end_session
   [ -z "$UNFINISHED_HOME" ] || stop_unfinished_start "$UNFINISHED_HOME"
-  MADE=("${WORKER_MADE[@]}")
-  read_state "$WORKER"
-  if [ -z "$STATE" ] || [ "$STATE" = Z ]; then
-    # It ended (bash may have reaped it already).
-    { wait "$WORKER"; } 2>/dev/null || status=$?
-    [ "$status" -le 128 ] || undo_made
-  else
-    # Frozen, it held the lock until now.
+  kill -KILL "$WORKER" 2>/dev/null || true
+  # Without the words bash says of a worker that was killed; bash may have
+  # reaped it already.
+  { wait "$WORKER"; } 2>/dev/null || status=$?
+  take_reports 0.01
+  if [ "$status" -gt 128 ] && [ ${#WORKER_MADE[@]} -gt 0 ]; then
+    MADE=("${WORKER_MADE[@]}")
+    DIR=$(realpath -m -- "$DIR")
     undo_made
-    kill -KILL "$WORKER" 2>/dev/null || true
-    { wait "$WORKER"; } 2>/dev/null || true
   fi
   exit "$START_SIGNAL"
+}
+
+# Ends what runs in the worker's session: its bash subshells are killed,
+# every other program gets TERM (timeout passes it on to initdb or psql)
+# and is waited for within the server bound. The subshells are not frozen
+# and may start more until they are killed: the session is looked over
+# until nothing new turns up.
+end_session() {
+  local pids=() pid deadline=$((SECONDS + WAIT_SERVER)) found=1
+  local -A signalled=()
+  while [ "$found" = 1 ]; do
+    found=0
+    mapfile -t pids < <(session_programs "$WORKER")
+    for pid in "${pids[@]}"; do
+      [ -z "${signalled[$pid]:-}" ] || continue
+      signalled[$pid]=1
+      found=1
+      if [ "/proc/$pid/exe" -ef "$BASH" ]; then
+        kill -KILL "$pid" 2>/dev/null || true
+      else
+        kill -TERM "$pid" 2>/dev/null || true
+      fi
+    done
+  done
+  for pid in "${!signalled[@]}"; do
+    while process_runs "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
+  done
 }
 
 # stop_unfinished_start HOME: the server of the worker's unfinished first

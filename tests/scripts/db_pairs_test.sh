@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Two first starts of one new folder at once, with CPU-bound loops running
+# so that the two stay close. In most pairs the one that waits for the lock
+# is stopped (TERM, INT or HUP) while the other works: it exits with the
+# signal's status at once and removes nothing that the other uses, so the
+# folder keeps its lock file and its mark all along, and the other
+# completes. In every pair the folder ends as one complete cluster whose
+# mark says that start made the folder, which remove then deletes. Run on
+# a copy of the scripts whose load of database/ takes 2 s more, so that the
+# waiting start is stopped during the other's work.
+set -euo pipefail
+# shellcheck source=test_lib.sh
+. "$(dirname "$0")/test_lib.sh"
+repo=$1
+sandbox=$(mktemp -d /tmp/ferrule-dbp.XXXXXX)
+chmod 755 "$sandbox"
+mkdir "$sandbox/copy" "$sandbox/runs" "$sandbox/out"
+cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
+db=$sandbox/copy/scripts/db
+echo 'select pg_sleep(2);' >"$sandbox/copy/database/99_slow.sql"
+loops=()
+cleanup() {
+  [ ${#loops[@]} = 0 ] || kill "${loops[@]}" 2>/dev/null || true
+  stop_servers_below "$sandbox"
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT
+
+# start DIR OUT: scripts/db start in a session and group of its own, with
+# HUP, INT and TERM at their defaults; its exit status goes to OUT.status.
+start() {
+  (
+    status=0
+    setsid env --default-signal=HUP,INT,TERM "$db" start --throwaway "$1" \
+      >/dev/null 2>"$2.err" </dev/null || status=$?
+    echo "$status" >"$2.status"
+  ) &
+}
+
+# The pid of the scripts/db start whose worker waits for the lock of DIR:
+# the parent of the worker whose session the flock that waits belongs to.
+waiting_start() {
+  local lock=$1/cluster.lock proc comm rest session
+  for proc in /proc/[0-9]*; do
+    comm=''
+    { read -r comm <"$proc/comm"; } 2>/dev/null || continue
+    [ "$comm" = flock ] && [ "$proc/fd/9" -ef "$lock" ] || continue
+    { read -r rest <"$proc/stat"; } 2>/dev/null || continue
+    rest=${rest##*) }
+    read -r _ _ _ session _ <<<"$rest"
+    { read -r rest <"/proc/$session/stat"; } 2>/dev/null || continue
+    rest=${rest##*) }
+    read -r _ rest _ <<<"$rest"
+    echo "$rest"
+    return 0
+  done
+  return 1
+}
+
+# status_of OUT: the exit status a start wrote, waiting at most 20 s.
+status_of() {
+  for _ in $(seq 1 200); do
+    if [ -s "$1.status" ]; then cat "$1.status"; return 0; fi
+    sleep 0.1
+  done
+  echo none
+}
+
+# pair N SIGNAL: two starts of one new folder at once; with a SIGNAL, the
+# one that waits for the lock gets it once the other is at work. Prints
+# what went wrong, if anything.
+pair() {
+  local n=$1 signal=$2 dir=$sandbox/runs/$1/above/db out=$sandbox/out/$1 waiter=''
+  local expected=0 a b
+  start "$dir" "$out.a"
+  start "$dir" "$out.b"
+  if [ "$signal" != none ]; then
+    # Once one start is at work, and the other waits for the lock.
+    for _ in $(seq 1 200); do
+      if [ -e "$dir/unfinished-start" ] && waiter=$(waiting_start "$dir"); then break; fi
+      waiter=''
+      sleep 0.05
+    done
+    [ -n "$waiter" ] || { echo "pair $n: no start waited for the lock while the other worked"; return 0; }
+    kill "-$signal" "$waiter"
+    expected=$((128 + $(kill -l "$signal")))
+    sleep 0.5
+    # The stopped one has ended; the other works on, and keeps its lock
+    # file and its mark.
+    [ -e "$dir/cluster.lock" ] || echo "pair $n: a start stopped by $signal removed the lock file of the one at work"
+    [ -e "$dir/made-by-scripts-db" ] || echo "pair $n: a start stopped by $signal removed the mark of the one at work"
+  fi
+  a=$(status_of "$out.a")
+  b=$(status_of "$out.b")
+  if [ "$a:$b" != "0:$expected" ] && [ "$b:$a" != "0:$expected" ]; then
+    echo "pair $n ($signal): the starts exited $a and $b, not 0 and $expected: $(cat "$out.a.err" "$out.b.err")"
+    return 0
+  fi
+  for f in cluster.env database.sha256 cluster.lock; do
+    [ -e "$dir/$f" ] || echo "pair $n ($signal): the completed start left no $f"
+  done
+  sed -n 2p "$dir/made-by-scripts-db" 2>/dev/null | grep -q -x 'start made this folder' ||
+    echo "pair $n ($signal): the mark does not say that start made the folder"
+  "$db" remove "$dir" >/dev/null 2>"$out.remove" || echo "pair $n ($signal): remove failed: $(cat "$out.remove")"
+  [ ! -e "$dir" ] || echo "pair $n ($signal): remove kept the folder: $(cat "$out.remove")"
+}
+
+for _ in 1 2 3 4 5 6; do
+  (while :; do :; done) &
+  loops+=($!)
+done
+signals=(TERM INT HUP none)
+pairs=24
+for ((first = 0; first < pairs; first += 4)); do
+  for n in $(seq "$first" $((first + 3))); do
+    pair "$n" "${signals[n % 4]}" >"$sandbox/out/$n.verdict" 2>&1 &
+  done
+  wait_pairs=$(jobs -p | grep -v -x -F -f <(printf '%s\n' "${loops[@]}") || true)
+  for pid in $wait_pairs; do wait "$pid" || true; done
+done
+problems=$(cat "$sandbox"/out/*.verdict)
+[ -z "$problems" ] || fail "$(printf '%s\n' "$problems" | wc -l) problems in $pairs pairs of starts:
+$problems"
+echo "scripts/db: $pairs pairs of first starts of one folder at once, $((pairs * 3 / 4)) with the waiting one stopped: each left one complete cluster that remove deleted"
