@@ -4,8 +4,9 @@
 #
 # In DIR:
 #   made-by-scripts-db  the mark: the path of DIR, written before start
-#                       makes anything in DIR; a second line when start
-#                       made the folder itself, which remove then deletes
+#                       makes anything in DIR but the lock file; a second
+#                       line when start made the folder itself, which
+#                       remove then deletes
 #   cluster.env         DIR's path again, and the port, the password and the
 #                       home; written last by the first start that completes,
 #                       so that a cluster.env means a complete cluster
@@ -60,9 +61,12 @@ mark() {
 }
 
 # write_made_mark FOLDER: the mark that says start made FOLDER, put in
-# place whole.
+# place whole. Two starts that both take themselves for its maker (one was
+# stopped as it made it) may write it at once: what counts is that it is
+# there.
 write_made_mark() {
-  { printf '%s\n%s\n' "$DIR" "$MADE_LINE" >"$1/$MARK.tmp" && mv -f -- "$1/$MARK.tmp" "$1/$MARK"; } 2>/dev/null
+  { printf '%s\n%s\n' "$DIR" "$MADE_LINE" >"$1/$MARK.tmp" && mv -f -- "$1/$MARK.tmp" "$1/$MARK"; } 2>/dev/null ||
+    { marked "$1" && made_folder "$1"; }
 }
 
 # made_folder FOLDER: its mark says that start made FOLDER.

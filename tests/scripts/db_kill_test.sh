@@ -22,8 +22,6 @@ cleanup() {
   rm -rf "$sandbox"
 }
 trap cleanup EXIT
-exec {nap}<> <(:)
-pause() { read -r -t "$1" -u "$nap" _ || true; }
 
 # in_sessions [-T] SESSION...: the processes of these sessions (with -T,
 # only those that are stopped).
@@ -43,8 +41,9 @@ in_sessions() {
   done
 }
 
-# The child of PID (its worker, for a start), once it has one.
-child_of() {
+# Sets child to the child of PID (its worker, for a start), once it has
+# one.
+find_child() {
   local stat rest pid ppid
   for _ in $(seq 1 500); do
     for stat in /proc/[0-9]*/stat; do
@@ -52,7 +51,7 @@ child_of() {
       pid=${rest%% *}
       rest=${rest##*) }
       read -r _ ppid _ <<<"$rest"
-      if [ "$ppid" = "$1" ]; then echo "$pid"; return 0; fi
+      if [ "$ppid" = "$1" ]; then child=$pid; return 0; fi
     done
     pause 0.002
   done
@@ -69,7 +68,8 @@ for gap in 5 10 15 20 25 30 35 40 45 50; do
     setsid env --default-signal=HUP,INT,TERM "$db" start --throwaway "$dir" \
       >/dev/null 2>/dev/null </dev/null &
     starter=$!
-    worker=$(child_of "$starter") || fail "the start sent $signal then KILL after $gap ms had no worker"
+    find_child "$starter" || fail "the start sent $signal then KILL after $gap ms had no worker"
+    worker=$child
     sessions+=("$starter" "$worker")
     pause "$(ms $((30 + (count * 7) % 70)))"
     kill "-$signal" "$starter" 2>/dev/null || true

@@ -26,11 +26,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start DIR OUT: scripts/db start in a session and group of its own, with
-# HUP, INT and TERM at their defaults; its exit status goes to OUT.status.
+# start DIR OUT GATE: scripts/db start in a session and group of its own,
+# with HUP, INT and TERM at their defaults, once the lock of the file GATE
+# is free (both starts of a pair go at that same moment); its exit status
+# goes to OUT.status.
 start() {
   (
     status=0
+    flock -s "$3" true
     setsid env --default-signal=HUP,INT,TERM "$db" start --throwaway "$1" \
       >/dev/null 2>"$2.err" </dev/null || status=$?
     echo "$status" >"$2.status"
@@ -72,8 +75,11 @@ status_of() {
 pair() {
   local n=$1 signal=$2 dir=$sandbox/runs/$1/above/db out=$sandbox/out/$1 waiter=''
   local expected=0 a b
-  start "$dir" "$out.a"
-  start "$dir" "$out.b"
+  # The gate's lock, held for 0.2 s by a process of its own.
+  flock "$out.gate" sleep 0.2 &
+  until ! flock -n -s "$out.gate" true; do :; done
+  start "$dir" "$out.a" "$out.gate"
+  start "$dir" "$out.b" "$out.gate"
   if [ "$signal" != none ]; then
     # Once one start is at work, and the other waits for the lock.
     for _ in $(seq 1 200); do
@@ -111,12 +117,14 @@ for _ in 1 2 3 4 5 6; do
 done
 signals=(TERM INT HUP none)
 pairs=24
+# Four pairs side by side.
 for ((first = 0; first < pairs; first += 4)); do
+  running=()
   for n in $(seq "$first" $((first + 3))); do
     pair "$n" "${signals[n % 4]}" >"$sandbox/out/$n.verdict" 2>&1 &
+    running+=($!)
   done
-  wait_pairs=$(jobs -p | grep -v -x -F -f <(printf '%s\n' "${loops[@]}") || true)
-  for pid in $wait_pairs; do wait "$pid" || true; done
+  wait "${running[@]}"
 done
 problems=$(cat "$sandbox"/out/*.verdict)
 [ -z "$problems" ] || fail "$(printf '%s\n' "$problems" | wc -l) problems in $pairs pairs of starts:

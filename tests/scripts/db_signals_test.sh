@@ -29,10 +29,6 @@ cleanup() {
   rm -rf "$sandbox"
 }
 trap cleanup EXIT
-# A pause without a process of its own, so that short delays are what they
-# say: a read of a pipe that nothing writes, bounded by its timeout.
-exec {nap}<> <(:)
-pause() { read -r -t "$1" -u "$nap" _ || true; }
 
 # launch ARGS...: scripts/db ARGS in a session and group of its own, with
 # HUP, INT and TERM at their defaults (a test runner may start this script

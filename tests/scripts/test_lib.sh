@@ -45,3 +45,12 @@ stop_servers_below() {
       >/dev/null 2>&1 || true
   done < <(find "$@" -name postmaster.pid -print0 2>/dev/null)
 }
+
+# pause SECONDS: a pause without a process of its own, so that short delays
+# are what they say: a read of a pipe that nothing writes, bounded by its
+# timeout.
+PAUSE_FD=''
+pause() {
+  [ -n "$PAUSE_FD" ] || exec {PAUSE_FD}<> <(:)
+  read -r -t "$1" -u "$PAUSE_FD" _ || true
+}
