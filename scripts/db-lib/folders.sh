@@ -274,15 +274,19 @@ wait_lock() {
 # mark is.
 claim_folder() {
   local deadline=$((SECONDS + WAIT_LOCK))
-  until claim_attempt "$deadline"; do :; done
+  until claim_attempt "$deadline"; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+      die "start: gave up after $WAIT_LOCK s: $DIR went again each time start had it ready; nothing was done"
+  done
   mark "$DIR" "$DIR_MADE" || die "start: cannot write in the folder $DIR"
 }
 claim_attempt() {
   local lock=$DIR/cluster.lock new=0
   [ -d "$DIR" ] || make_folder "$DIR"
+  [ -d "$DIR" ] || die "start: $DIR is not a folder"
   check_start
   if [ "$DIR_MADE" = 1 ] && ! mark "$DIR" 1; then
-    folder_gone || die "start: cannot write in the folder $DIR"
+    unwritable_folder || return 1
   fi
   made "$lock"
   set -C
@@ -290,12 +294,16 @@ claim_attempt() {
   set +C
   if [ "$new" = 0 ]; then
     kept "$lock"
-    { exec 9>>"$lock"; } 2>/dev/null || folder_gone || die "start: cannot write in the folder $DIR"
+    { exec 9>>"$lock"; } 2>/dev/null || unwritable_folder || return 1
   fi
   wait_lock "$1" "nothing was done"
 }
-# folder_gone: DIR went as this start made it ready (claim_attempt).
-folder_gone() { [ ! -d "$DIR" ]; }
+# unwritable_folder: start could not write in DIR. Fails when DIR went as
+# start had it ready (claim_attempt makes it again), else says so.
+unwritable_folder() {
+  [ -d "$DIR" ] || return 1
+  die "start: cannot write in the folder $DIR"
+}
 
 # Whether what this start made before its work may go: no other command
 # can use it while this start holds the lock of DIR, or takes it at once,

@@ -130,3 +130,25 @@ problems=$(cat "$sandbox"/out/*.verdict)
 [ -z "$problems" ] || fail "$(printf '%s\n' "$problems" | wc -l) problems in $pairs pairs of starts:
 $problems"
 echo "scripts/db: $pairs pairs of first starts of one folder at once, $((pairs * 3 / 4)) with the waiting one stopped: each left one complete cluster that remove deleted"
+
+# A start that waits for the lock while the command that holds it deletes
+# the lock file and the folder (as remove does, or a start that a signal
+# stopped with what it made) makes them again once the lock is free, and
+# completes: it does not work in a folder that is gone, holding the lock of
+# a file that no other command can take.
+gone=$sandbox/gone/db
+mkdir -p "$gone"
+{ flock 9 && exec sleep 30; } 9>>"$gone/cluster.lock" &
+holder=$!
+until ! flock -n "$gone/cluster.lock" true; do :; done
+"$db" start --throwaway "$gone" >/dev/null 2>"$sandbox/err" </dev/null &
+waiting=$!
+until [ "$(waiting_start "$gone")" = "$waiting" ]; do sleep 0.05; done
+rm -r "$gone"
+kill "$holder"
+wait "$waiting" || fail "a start whose lock file and folder went while it waited failed: $(cat "$sandbox/err")"
+made_folder=$(sed -n 2p "$gone/made-by-scripts-db")
+[ "$made_folder" = 'start made this folder' ] && [ -e "$gone/cluster.lock" ] ||
+  fail "a start whose lock file and folder went while it waited left $(ls -A "$gone")"
+"$db" remove "$gone" >/dev/null 2>&1 && [ ! -e "$gone" ] || fail "remove kept the folder made again"
+echo "scripts/db: a start whose lock file and folder went while it waited made them again and completed"
