@@ -145,8 +145,9 @@ stop_worker() {
 }
 
 # Ends what runs in the worker's session: its bash subshells are killed,
-# every other program gets TERM (timeout passes it on to initdb or psql)
-# and is waited for within the server bound. The subshells are not frozen
+# every other program gets TERM (timeout passes it on to initdb or psql;
+# CONT wakes one that something else stopped) and is waited for within the
+# server bound. The subshells are not frozen
 # and may start more until they are killed: the session is looked over
 # until nothing new turns up.
 end_session() {
@@ -162,7 +163,7 @@ end_session() {
       if [ "/proc/$pid/exe" -ef "$BASH" ]; then
         kill -KILL "$pid" 2>/dev/null || true
       else
-        kill -TERM "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
       fi
     done
   done
