@@ -144,30 +144,27 @@ stop_worker() {
   exit "$START_SIGNAL"
 }
 
-# Ends what runs in the worker's session: its bash subshells are killed,
-# every other program gets TERM (timeout passes it on to initdb or psql;
-# CONT wakes one that something else stopped) and is waited for within the
-# server bound. The subshells are not frozen
-# and may start more until they are killed: the session is looked over
-# until nothing new turns up.
+# Ends what runs in the worker's session: every process of it is killed
+# (SIGKILL) and waited for within the server bound. Not TERM: the
+# single-user postgres that initdb runs can hang for good in its handler of
+# TERM, and timeout passes TERM on to it. The data of an unfinished first
+# start that initdb leaves is its record's, which the next start deletes.
+# What runs is not frozen and may start more until it is killed: the
+# session is looked over until nothing new turns up.
 end_session() {
   local pids=() pid deadline=$((SECONDS + WAIT_SERVER)) found=1
-  local -A signalled=()
+  local -A killed=()
   while [ "$found" = 1 ]; do
     found=0
     mapfile -t pids < <(session_programs "$WORKER")
     for pid in "${pids[@]}"; do
-      [ -z "${signalled[$pid]:-}" ] || continue
-      signalled[$pid]=1
+      [ -z "${killed[$pid]:-}" ] || continue
+      killed[$pid]=1
       found=1
-      if [ "/proc/$pid/exe" -ef "$BASH" ]; then
-        kill -KILL "$pid" 2>/dev/null || true
-      else
-        kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
-      fi
+      kill -KILL "$pid" 2>/dev/null || true
     done
   done
-  for pid in "${!signalled[@]}"; do
+  for pid in "${!killed[@]}"; do
     while process_runs "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
   done
 }
