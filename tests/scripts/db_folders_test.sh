@@ -40,9 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$sandbox/copy" "$sandbox/work"
-cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
-db=$sandbox/copy/scripts/db
+mkdir "$sandbox/work"
+copy_scripts "$repo" "$sandbox"
 work=$sandbox/work
 
 # run_db CWD ARGS...: scripts/db run from CWD; its status in $status, what

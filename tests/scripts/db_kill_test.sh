@@ -10,9 +10,8 @@ set -euo pipefail
 repo=$1
 sandbox=$(mktemp -d /tmp/ferrule-dbk.XXXXXX)
 chmod 755 "$sandbox"
-mkdir "$sandbox/copy" "$sandbox/runs"
-cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
-db=$sandbox/copy/scripts/db
+mkdir "$sandbox/runs"
+copy_scripts "$repo" "$sandbox"
 sessions=()
 cleanup() {
   # Processes that a failing run left stopped would stay so for ever.

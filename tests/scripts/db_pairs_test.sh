@@ -14,9 +14,8 @@ set -euo pipefail
 repo=$1
 sandbox=$(mktemp -d /tmp/ferrule-dbp.XXXXXX)
 chmod 755 "$sandbox"
-mkdir "$sandbox/copy" "$sandbox/runs" "$sandbox/out"
-cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
-db=$sandbox/copy/scripts/db
+mkdir "$sandbox/runs" "$sandbox/out"
+copy_scripts "$repo" "$sandbox"
 echo 'select pg_sleep(2);' >"$sandbox/copy/database/99_slow.sql"
 loops=()
 cleanup() {

@@ -26,9 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$sandbox/copy" "$sandbox/work"
-cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
-db=$sandbox/copy/scripts/db
+mkdir "$sandbox/work"
+copy_scripts "$repo" "$sandbox"
 work=$sandbox/work
 
 run_db() {

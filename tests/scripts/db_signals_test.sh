@@ -16,9 +16,8 @@ set -euo pipefail
 repo=$1
 sandbox=$(mktemp -d /tmp/ferrule-dbs.XXXXXX)
 chmod 755 "$sandbox"
-mkdir "$sandbox/copy" "$sandbox/runs"
-cp -r "$repo/scripts" "$repo/database" "$sandbox/copy/"
-db=$sandbox/copy/scripts/db
+mkdir "$sandbox/runs"
+copy_scripts "$repo" "$sandbox"
 slow=$sandbox/copy/database/99_slow.sql
 echo 'select pg_sleep(5);' >"$slow"
 runs=$sandbox/runs

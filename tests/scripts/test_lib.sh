@@ -54,3 +54,11 @@ pause() {
   [ -n "$PAUSE_FD" ] || exec {PAUSE_FD}<> <(:)
   read -r -t "$1" -u "$PAUSE_FD" _ || true
 }
+
+# copy_scripts REPO SANDBOX: a copy of REPO's scripts and database/ in
+# SANDBOX/copy, which a test may change; sets db to its scripts/db.
+copy_scripts() {
+  mkdir "$2/copy"
+  cp -r "$1/scripts" "$1/database" "$2/copy/"
+  db=$2/copy/scripts/db
+}
