@@ -231,21 +231,46 @@ claim_home() {
 }
 
 # One command at a time per cluster folder, through the lock file in it.
-# Only start creates the file; the other commands take the lock only when
-# DIR is a cluster of scripts/db's (every one has the file), so that they
-# make nothing in a folder that is none. A command that holds the lock may
-# delete the file (remove, or a start that a signal stopped, undo_made):
-# whoever waited on it then holds the lock of a file that is gone, and
-# looks again.
-LOCK_HELD=0
+# start makes the file before anything of its own in DIR but the folder,
+# and it goes last: after the mark, or with the folder, which goes renamed
+# aside with the file in it (drop_folder). So a folder without a lock file
+# holds no cluster, and no start at work there. The other commands take the
+# lock when the file is there, and make none: a command that finds no lock
+# file works without it, and looks again before it changes anything
+# (begin_change). remove alone makes the file, in a folder that holds DIR's
+# records without one (an older scripts/db left it so), and deletes it with
+# them. A command that holds the lock may delete the file (remove, or a
+# start that a signal stopped, undo_made): whoever waited on it then holds
+# the lock of a file that is gone, and looks again. One deadline bounds
+# every wait of the command for the lock. LEFT says what a command that
+# gives up leaves (nothing was done, by default).
+LOCK_HELD=0 LOCK_DEADLINE=''
 lock_cluster() {
-  local lock=$DIR/cluster.lock deadline=$((SECONDS + WAIT_LOCK))
+  local lock=$DIR/cluster.lock
+  [ -n "$LOCK_DEADLINE" ] || LOCK_DEADLINE=$((SECONDS + WAIT_LOCK))
   while :; do
-    marked "$DIR" || load_settings || return 0
+    if [ "$CMD" = remove ] && [ ! -e "$lock" ] && [ ! -L "$lock" ] && [ -d "$DIR" ] &&
+         { marked "$DIR" || (load_settings); }; then
+      (set -C && : >"$lock") 2>/dev/null || true
+    fi
     [ -f "$lock" ] || return 0
-    { exec 9>>"$lock"; } 2>/dev/null || { exec 9<"$lock"; } 2>/dev/null || return 0
-    wait_lock "$deadline" "nothing was done" && return 0
+    { exec 9<"$lock"; } 2>/dev/null || return 0
+    wait_lock "$LOCK_DEADLINE" "${1:-nothing was done}" && return 0
   done
+}
+
+# begin_change: stop, remove and reset, before they change anything. A
+# command that found no lock file looks again: a lock file there now is
+# that of a start which makes a cluster in DIR, and the command waits for
+# it as any other does, then does its work afresh, and exits. Else it goes
+# on without the lock, and changes nothing in DIR, where a start may begin
+# at any moment.
+begin_change() {
+  [ "$LOCK_HELD" = 0 ] || return 0
+  lock_cluster
+  [ "$LOCK_HELD" = 1 ] || return 0
+  "cmd_$CMD"
+  exit
 }
 
 # wait_lock DEADLINE LEFT: the lock of the file open as fd 9, waited for
@@ -269,9 +294,9 @@ wait_lock() {
 # Until it holds the lock, another start of DIR that a signal stopped may
 # remove what it made (the folder, the mark, the lock file) under this one:
 # what is gone is made again. Only the start that made DIR marks it before
-# it holds the lock, saying so (remove deletes the folder then, whichever
-# start completes); any other start marks it holding the lock, where no
-# mark is.
+# it holds the lock (once the lock file is there), saying so (remove
+# deletes the folder then, whichever start completes); any other start
+# marks it holding the lock, where no mark is.
 claim_folder() {
   local deadline=$((SECONDS + WAIT_LOCK))
   until claim_attempt "$deadline"; do
@@ -285,9 +310,6 @@ claim_attempt() {
   [ -d "$DIR" ] || make_folder "$DIR"
   [ -d "$DIR" ] || die "start: $DIR is not a folder"
   check_start
-  if [ "$DIR_MADE" = 1 ] && ! mark "$DIR" 1; then
-    unwritable_folder || return 1
-  fi
   made "$lock"
   set -C
   { exec 9>"$lock"; } 2>/dev/null && new=1
@@ -295,6 +317,9 @@ claim_attempt() {
   if [ "$new" = 0 ]; then
     kept "$lock"
     { exec 9>>"$lock"; } 2>/dev/null || unwritable_folder || return 1
+  fi
+  if [ "$DIR_MADE" = 1 ] && ! mark "$DIR" 1; then
+    unwritable_folder || return 1
   fi
   wait_lock "$1" "nothing was done"
 }
@@ -317,34 +342,62 @@ lock_for_undo() {
 }
 
 # Removes what this start made before its work (MADE): files, and folders
-# deepest first, a folder only when it is empty. Nothing goes while another
-# command holds the lock, which uses it all, nor the mark and the lock file
-# of a folder that another start worked in (its cluster uses them). A
-# folder DIR that this start made and that stays keeps a mark that says so
-# (another start may have marked it without that line); a mark that says so
-# stays too, as its folder is another start's.
+# deepest first, a folder only when it is empty, DIR only as drop_folder
+# does, and the lock file last, once no mark is left beside it. Nothing goes
+# while another command holds the lock, which uses it all, nor the mark and
+# the lock file of a folder that another start worked in (its cluster uses
+# them). A folder DIR that this start made and that stays keeps a mark that
+# says so (another start may have marked it without that line), and its
+# lock file; a mark that says so stays too, as its folder is another
+# start's.
 undo_made() {
-  local i item
+  local i item drop_lock=0 dropped=0
   if lock_for_undo && ! worked_in "$DIR"; then
     for ((i = ${#MADE[@]} - 1; i >= 0; i--)); do
       item=${MADE[i]}
-      if [ -d "$item" ] && [ ! -L "$item" ]; then
-        if [ "$item" -ef "$DIR" ]; then
-          rm -f -- "$item/$MARK" "$item/$MARK.tmp"
-          rmdir -- "$item" 2>/dev/null || write_made_mark "$DIR" || true
-        else
-          rmdir -- "$item" 2>/dev/null || true
-        fi
+      if [ "${item##*/}" = cluster.lock ]; then
+        drop_lock=1
+      elif [ -d "$item" ] && [ ! -L "$item" ] && [ "$item" -ef "$DIR" ]; then
+        rm -f -- "$item/$MARK.tmp"
+        if drop_folder "$item"; then dropped=1; else write_made_mark "$DIR" || true; fi
+      elif [ -d "$item" ] && [ ! -L "$item" ]; then
+        rmdir -- "$item" 2>/dev/null || true
       elif [ "$item" != "$DIR/$MARK" ] || ! made_folder "$DIR"; then
-        rm -f -- "$item"
+        rm -f -- "$item" 2>/dev/null || true
       fi
     done
+    # Once DIR went, a folder there is another start's, with its own lock.
+    if [ "$drop_lock" = 1 ] && [ "$dropped" = 0 ] && [ ! -e "$DIR/$MARK" ]; then
+      rm -f -- "$DIR/cluster.lock"
+    fi
   else
     for item in "${MADE[@]}"; do
       if [ "$item" -ef "$DIR" ]; then write_made_mark "$DIR" || true; fi
     done
   fi
   MADE=()
+}
+
+# drop_folder FOLDER: deletes FOLDER, which start made, when it holds
+# nothing but DIR's mark and lock file. It is renamed aside first, its lock
+# file still in it, and emptied there: a start of DIR that comes meanwhile
+# either waits for the lock and then looks again, or finds no folder and
+# makes its own, marked as made by start. (With the lock file deleted
+# first, such a start would make a new one in the folder, and take the
+# folder for one that start did not make.) Fails, leaving FOLDER as it is,
+# when it holds anything else or cannot be renamed.
+drop_folder() {
+  local folder=$1 others aside
+  others=$(find "$folder" -mindepth 1 -maxdepth 1 ! -name "$MARK" ! -name "$MARK.tmp" \
+             ! -name cluster.lock -print -quit 2>/dev/null) && [ -z "$others" ] || return 1
+  aside=$(mktemp -d -- "$(dirname -- "$folder")/.${folder##*/}.removed.XXXXXX" 2>/dev/null) || return 1
+  if ! mv -T -- "$folder" "$aside" 2>/dev/null; then
+    rmdir -- "$aside"
+    return 1
+  fi
+  rm -f -- "$aside/$MARK" "$aside/$MARK.tmp" "$aside/cluster.lock"
+  rmdir -- "$aside" 2>/dev/null ||
+    say "left the folder $aside (once $folder): files that scripts/db did not make came into it as it was removed"
 }
 
 # worked_in FOLDER: a start began its work there (its records are there).

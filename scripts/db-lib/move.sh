@@ -24,13 +24,7 @@ set_folder() {
 }
 
 # The lock of DIR, when it has one; a folder that is moved keeps it.
-lock_moving() {
-  local deadline=$((SECONDS + WAIT_LOCK))
-  while [ -f "$DIR/cluster.lock" ]; do
-    { exec 9>>"$DIR/cluster.lock"; } 2>/dev/null || die "move: cannot write in the folder $DIR; nothing was moved"
-    wait_lock "$deadline" "nothing was moved" && return 0
-  done
-}
+lock_moving() { lock_cluster "nothing was moved"; }
 
 # plan_move OLD NEW: DIR (OLD, or NEW where the folder is already) holds a
 # complete cluster of this user's, made for OLD, whose server is stopped.

@@ -43,7 +43,7 @@ plan_removal() {
 }
 
 cmd_remove() {
-  local origin state=0 home running_home home_made dir_made=0 left=''
+  local origin state=0 home running_home home_made left=''
   if origin=$(records_made_for); then
     say "remove: refusing the folder $DIR: $(moved_records "$origin"), which may hold data and may be running"
     die "$(moved_hint "$origin"); nothing was removed"
@@ -56,6 +56,12 @@ cmd_remove() {
     say "no cluster in $DIR: nothing to remove"
     return 0
   fi
+  begin_change
+  # Without the lock, remove changes nothing in DIR: it held no lock file,
+  # and remove could not make one beside DIR's records.
+  if [ "$LOCK_HELD" = 0 ] && { marked "$DIR" || [ -e "$SETTINGS" ]; }; then
+    die "remove: cannot write in the folder $DIR; nothing was removed"
+  fi
   if [ "$state" = 0 ]; then
     HOME_DIR=$running_home
     stop_found_server "nothing was removed"
@@ -67,7 +73,7 @@ cmd_remove() {
         die "remove: cannot write in the folder $home; nothing was removed"
     fi
   done
-  rm -f -- "$SETTINGS" "$SETTINGS.tmp" "$SQL_HASH_FILE"
+  if [ "$LOCK_HELD" = 1 ]; then rm -f -- "$SETTINGS" "$SETTINGS.tmp" "$SQL_HASH_FILE"; fi
   for home in "${REMOVE_HOMES[@]}"; do
     rm -rf -- "$home/data" "$home/sock" "$home/server.log"
     rm -f -- "$home/$UNFINISHED"
@@ -77,16 +83,32 @@ cmd_remove() {
     rm -f -- "$home/$MARK" "$home/$MARK.tmp"
     [ "$home_made" = 0 ] || rmdir -- "$home" 2>/dev/null || left+=" $home"
   done
-  made_folder "$DIR" && dir_made=1
-  rm -f -- "$DIR/$MARK" "$DIR/$MARK.tmp" "$DIR/cluster.lock"
-  if [ "$dir_made" = 1 ] && [ -d "$DIR" ] && rmdir -- "$DIR" 2>/dev/null; then
+  remove_records
+  [ -z "$left" ] || say "left the folder$left: it holds files that scripts/db did not make"
+}
+
+# The records in DIR go last, under the lock: the folder with them when
+# start made it and it holds nothing else (drop_folder), else the mark and
+# then the lock file, so that a start that comes meanwhile either waits for
+# the lock, or takes the folder for one that start did not make, as it is.
+remove_records() {
+  if [ "$LOCK_HELD" = 0 ]; then
+    say "removed the cluster of $DIR"
+    return 0
+  fi
+  if made_folder "$DIR" && drop_folder "$DIR"; then
     say "removed the cluster of $DIR, and the folder"
-  elif [ "$dir_made" = 1 ] && [ -d "$DIR" ]; then
+    return 0
+  fi
+  local dir_made=0
+  made_folder "$DIR" && dir_made=1
+  rm -f -- "$DIR/$MARK" "$DIR/$MARK.tmp"
+  rm -f -- "$DIR/cluster.lock"
+  if [ "$dir_made" = 1 ] && [ -d "$DIR" ]; then
     say "removed the cluster of $DIR; the folder stays: it holds files that scripts/db did not make"
   elif [ -d "$DIR" ]; then
     say "removed the cluster of $DIR; the folder stays: scripts/db did not make it"
   else
     say "removed the cluster of $DIR"
   fi
-  [ -z "$left" ] || say "left the folder$left: it holds files that scripts/db did not make"
 }

@@ -433,7 +433,11 @@ cmd_stop() {
   local state=0
   cluster_state || state=$?
   case $state in
-    0) stop_found_server; say "stopped ($DIR)" ;;
+    0)
+      begin_change
+      stop_found_server
+      say "stopped ($DIR)"
+      ;;
     3) [ ${#MOVED_DATA[@]} -eq 0 ] || say "stop: nothing runs from $DIR; $(moved_server "${MOVED_DATA[0]}")" ;;
     4) cannot_tell "$WHY" ;;
   esac

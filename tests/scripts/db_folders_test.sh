@@ -21,8 +21,10 @@ chmod 1777 "$sandbox"
 pgbin=/usr/lib/postgresql/15/bin
 tmp_homes=()
 other_pid=''
+decoys=()
 cleanup() {
   local env home
+  [ ${#decoys[@]} = 0 ] || kill "${decoys[@]}" 2>/dev/null || true
   # Clusters that a start may have made, stopped before they go, and any
   # server left running from a data folder of the test's own.
   while IFS= read -r -d '' env; do
@@ -308,31 +310,50 @@ in_data() {
     fi
   done
 }
-# stopped_start DIR SIGNAL PATTERN: a first start of DIR, sent SIGNAL (to
+# runs_with TEXT: a process of this test's runs whose arguments, joined by
+# spaces, hold TEXT (which names a path in the sandbox): other clusters'
+# programs on the machine are not the test's.
+runs_with() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -q -F -- "$1" && return 0
+  done
+  return 1
+}
+# stopped_start DIR SIGNAL TEXT: a first start of DIR, sent SIGNAL (to
 # its own pid only, as timeout(1) does) once a process whose arguments
-# match PATTERN runs; its exit status in $status.
+# hold TEXT runs; its exit status in $status.
 stopped_start() {
   local dir=$1 starter
   (cd "$work" && exec "$db" start --throwaway "$dir") >/dev/null 2>"$sandbox/err" </dev/null &
   starter=$!
   for _ in $(seq 1 300); do
-    ! pgrep -f -- "$3" >/dev/null || break
+    ! runs_with "$3" || break
     sleep 0.05
   done
-  pgrep -f -- "$3" >/dev/null || fail "no process matching $3 ran while $dir started"
+  runs_with "$3" || fail "no process with $3 in its arguments ran while $dir started"
   kill "-$2" "$starter"
   status=0
   { wait "$starter"; } 2>/dev/null || status=$?
 }
 
+# Programs of another cluster's first start, elsewhere on the machine,
+# named as the ones the test waits for: the test's starts are not stopped
+# before their own.
+(exec -a "$pgbin/initdb -D /elsewhere/data -E UTF8" sleep 300) &
+decoys=($!)
+(exec -a "$pgbin/psql -X -q -f /elsewhere/database/99_slow.sql" sleep 300) &
+decoys+=($!)
+
 # A first start stopped by TERM, INT or HUP to its own pid stops what it
 # started before it exits (initdb, the load, and the server), and leaves
 # the record of its unfinished start: the next start begins afresh.
-for phase in "TERM initdb -D" "INT initdb -D" "HUP 99_slow.sql"; do
-  read -r signal pattern <<<"$phase"
+for signal in TERM INT HUP; do
   stopped=$work/stopped-$signal
+  text="initdb -D $stopped/data"
+  [ "$signal" != HUP ] || text="-f $sandbox/copy/database/99_slow.sql"
   echo 'select pg_sleep(3);' >"$sandbox/copy/database/99_slow.sql"
-  stopped_start "$stopped" "$signal" "$pattern"
+  stopped_start "$stopped" "$signal" "$text"
   rm "$sandbox/copy/database/99_slow.sql"
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" = "$expected" ] || fail "start stopped by $signal exited $status: $(cat "$sandbox/err")"
