@@ -56,6 +56,17 @@ run_db() {
 }
 listing() { (cd "$work" && find . -maxdepth 2 | LC_ALL=C sort); }
 
+# runs_with TEXT: a process of this test's runs whose arguments, joined by
+# spaces, hold TEXT (which names a path in the sandbox): other clusters'
+# programs on the machine are not the test's.
+runs_with() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -q -F -- "$1" && return 0
+  done
+  return 1
+}
+
 # A folder whose path holds a shell's special character, or a comma or a
 # newline: refused by start, with a message that says why, and nothing made
 # (no folder, no cluster, no file of injected code).
@@ -277,11 +288,12 @@ tmp_homes+=("$(tmp_home_of "$killed")")
 echo 'select pg_sleep(3);' >"$sandbox/copy/database/99_slow.sql"
 (cd "$work" && exec "$db" start --throwaway "$killed") >/dev/null 2>&1 </dev/null &
 starter=$!
+slow_load="-f $sandbox/copy/database/99_slow.sql"
 for _ in $(seq 1 300); do
-  [ ! -f "$killed/data/postmaster.pid" ] || break
+  ! runs_with "$slow_load" || break
   sleep 0.1
 done
-sleep 1
+runs_with "$slow_load" || fail "the start of $killed never loaded database/"
 kill -KILL "$starter"
 wait "$starter" 2>/dev/null || true
 rm "$sandbox/copy/database/99_slow.sql"
@@ -309,16 +321,6 @@ in_data() {
       echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
     fi
   done
-}
-# runs_with TEXT: a process of this test's runs whose arguments, joined by
-# spaces, hold TEXT (which names a path in the sandbox): other clusters'
-# programs on the machine are not the test's.
-runs_with() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -q -F -- "$1" && return 0
-  done
-  return 1
 }
 # stopped_start DIR SIGNAL TEXT: a first start of DIR, sent SIGNAL (to
 # its own pid only, as timeout(1) does) once a process whose arguments
@@ -351,7 +353,7 @@ decoys+=($!)
 for signal in TERM INT HUP; do
   stopped=$work/stopped-$signal
   text="initdb -D $stopped/data"
-  [ "$signal" != HUP ] || text="-f $sandbox/copy/database/99_slow.sql"
+  [ "$signal" != HUP ] || text=$slow_load
   echo 'select pg_sleep(3);' >"$sandbox/copy/database/99_slow.sql"
   stopped_start "$stopped" "$signal" "$text"
   rm "$sandbox/copy/database/99_slow.sql"
