@@ -235,38 +235,37 @@ claim_home() {
 # and it goes last: after the mark, or with the folder, which goes renamed
 # aside with the file in it (drop_folder). So a folder without a lock file
 # holds no cluster, and no start at work there. The other commands take the
-# lock when the file is there, and make none: a command that finds no lock
-# file works without it, and looks again before it changes anything
-# (begin_change). remove alone makes the file, in a folder that holds DIR's
-# records without one (an older scripts/db left it so), and deletes it with
-# them. A command that holds the lock may delete the file (remove, or a
-# start that a signal stopped, undo_made): whoever waited on it then holds
-# the lock of a file that is gone, and looks again. One deadline bounds
-# every wait of the command for the lock. LEFT says what a command that
-# gives up leaves (nothing was done, by default).
+# lock when the file is there; one that finds none works without it, and
+# looks again before it changes anything (begin_change). A command that holds the lock may delete the file
+# (remove, or a start that a signal stopped, undo_made): whoever waited on
+# it then holds the lock of a file that is gone, and looks again. One
+# deadline bounds every wait of the command for the lock. LEFT says what a
+# command that gives up leaves (nothing was done, by default).
 LOCK_HELD=0 LOCK_DEADLINE=''
 lock_cluster() {
   local lock=$DIR/cluster.lock
   [ -n "$LOCK_DEADLINE" ] || LOCK_DEADLINE=$((SECONDS + WAIT_LOCK))
   while :; do
-    if [ "$CMD" = remove ] && [ ! -e "$lock" ] && [ ! -L "$lock" ] && [ -d "$DIR" ] &&
-         { marked "$DIR" || (load_settings); }; then
-      (set -C && : >"$lock") 2>/dev/null || true
-    fi
     [ -f "$lock" ] || return 0
     { exec 9<"$lock"; } 2>/dev/null || return 0
     wait_lock "$LOCK_DEADLINE" "${1:-nothing was done}" && return 0
   done
 }
 
-# begin_change: stop, remove and reset, before they change anything. A
-# command that found no lock file looks again: a lock file there now is
-# that of a start which makes a cluster in DIR, and the command waits for
-# it as any other does, then does its work afresh, and exits. Else it goes
-# on without the lock, and changes nothing in DIR, where a start may begin
-# at any moment.
+# begin_change: stop, remove and reset, once they have checked what they
+# change, before they change it. A command that found no lock file looks
+# again: a lock file there now is that of a start which makes a cluster in
+# DIR, and the command waits for it as any other does, then does its work
+# afresh, and exits. Else it goes on without the lock, and changes nothing
+# in DIR, where a start may begin at any moment. remove makes the lock file
+# of a folder that holds DIR's records without one (an older scripts/db
+# left it so), and deletes it with them.
 begin_change() {
   [ "$LOCK_HELD" = 0 ] || return 0
+  if [ "$CMD" = remove ] && [ -d "$DIR" ] && [ ! -e "$DIR/cluster.lock" ] && [ ! -L "$DIR/cluster.lock" ] &&
+       { marked "$DIR" || (load_settings); }; then
+    (set -C && : >"$DIR/cluster.lock") 2>/dev/null || true
+  fi
   lock_cluster
   [ "$LOCK_HELD" = 1 ] || return 0
   "cmd_$CMD"

@@ -6,7 +6,8 @@
 # running cluster or gone, which stop and remove delete. A start that comes
 # just as remove deletes the folder (remove slowed there) waits for it, or
 # makes the folder anew, and the folder stays one that start made, which
-# stop and remove delete. Run on a copy of the scripts in a sandbox.
+# stop and remove delete. remove deletes a cluster that has no lock file
+# (an older scripts/db's). Run on a copy of the scripts in a sandbox.
 set -euo pipefail
 # shellcheck source=test_lib.sh
 . "$(dirname "$0")/test_lib.sh"
@@ -90,3 +91,13 @@ wait "$remover" || fail "remove beside a start failed: $(cat "$sandbox/remove.er
 problems=$(gone_after_remove "$dir" "$sandbox/late")
 [ -z "$problems" ] || fail "after a start as remove deleted the folder, $problems"
 echo "scripts/db: a start as remove deleted the folder completed, and stop and remove deleted the folder it made"
+
+# A cluster that an older scripts/db left without a lock file: remove makes
+# one, and deletes it with the cluster and the folder.
+dir=$sandbox/unlocked/db
+"$db" start --throwaway "$dir" >/dev/null 2>"$sandbox/err" </dev/null ||
+  fail "the start of a cluster to leave without a lock file failed: $(cat "$sandbox/err")"
+rm "$dir/cluster.lock"
+problems=$(gone_after_remove "$dir" "$sandbox/unlocked")
+[ -z "$problems" ] || fail "a cluster without a lock file: $problems"
+echo "scripts/db: remove deleted a cluster without a lock file, and its folder"
