@@ -236,11 +236,12 @@ claim_home() {
 # aside with the file in it (drop_folder). So a folder without a lock file
 # holds no cluster, and no start at work there. The other commands take the
 # lock when the file is there; one that finds none works without it, and
-# looks again before it changes anything (begin_change). A command that holds the lock may delete the file
-# (remove, or a start that a signal stopped, undo_made): whoever waited on
-# it then holds the lock of a file that is gone, and looks again. One
-# deadline bounds every wait of the command for the lock. LEFT says what a
-# command that gives up leaves (nothing was done, by default).
+# looks again before it changes anything (begin_change). A command that
+# holds the lock may delete the file (remove, or a start that a signal
+# stopped, undo_made): whoever waited on it then holds the lock of a file
+# that is gone, and looks again. One deadline bounds every wait of the
+# command for the lock. LEFT says what a command that gives up leaves
+# (nothing was done, by default).
 LOCK_HELD=0 LOCK_DEADLINE=''
 lock_cluster() {
   local lock=$DIR/cluster.lock
@@ -354,7 +355,7 @@ undo_made() {
   if lock_for_undo && ! worked_in "$DIR"; then
     for ((i = ${#MADE[@]} - 1; i >= 0; i--)); do
       item=${MADE[i]}
-      if [ "${item##*/}" = cluster.lock ]; then
+      if [ "${item##*/}" = cluster.lock ] && [ ! -d "$item" ]; then
         drop_lock=1
       elif [ -d "$item" ] && [ ! -L "$item" ] && [ "$item" -ef "$DIR" ]; then
         rm -f -- "$item/$MARK.tmp"
