@@ -96,12 +96,12 @@ remove_records() {
     say "removed the cluster of $DIR"
     return 0
   fi
-  if made_folder "$DIR" && drop_folder "$DIR"; then
+  local dir_made=0
+  made_folder "$DIR" && dir_made=1
+  if [ "$dir_made" = 1 ] && drop_folder "$DIR"; then
     say "removed the cluster of $DIR, and the folder"
     return 0
   fi
-  local dir_made=0
-  made_folder "$DIR" && dir_made=1
   rm -f -- "$DIR/$MARK" "$DIR/$MARK.tmp"
   rm -f -- "$DIR/cluster.lock"
   if [ "$dir_made" = 1 ] && [ -d "$DIR" ]; then
