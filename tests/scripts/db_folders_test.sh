@@ -56,17 +56,6 @@ run_db() {
 }
 listing() { (cd "$work" && find . -maxdepth 2 | LC_ALL=C sort); }
 
-# runs_with TEXT: a process of this test's runs whose arguments, joined by
-# spaces, hold TEXT (which names a path in the sandbox): other clusters'
-# programs on the machine are not the test's.
-runs_with() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -q -F -- "$1" && return 0
-  done
-  return 1
-}
-
 # A folder whose path holds a shell's special character, or a comma or a
 # newline: refused by start, with a message that says why, and nothing made
 # (no folder, no cluster, no file of injected code).
@@ -289,11 +278,7 @@ echo 'select pg_sleep(3);' >"$sandbox/copy/database/99_slow.sql"
 (cd "$work" && exec "$db" start --throwaway "$killed") >/dev/null 2>&1 </dev/null &
 starter=$!
 slow_load="-f $sandbox/copy/database/99_slow.sql"
-for _ in $(seq 1 300); do
-  ! runs_with "$slow_load" || break
-  sleep 0.1
-done
-runs_with "$slow_load" || fail "the start of $killed never loaded database/"
+within 30 runs_with "$slow_load" || fail "the start of $killed never loaded database/"
 kill -KILL "$starter"
 wait "$starter" 2>/dev/null || true
 rm "$sandbox/copy/database/99_slow.sql"
@@ -310,30 +295,27 @@ run_db "$work" start --throwaway "$killed"
 run_db "$work" stop "$killed"
 echo "scripts/db: socket paths counted in bytes; a failed or killed first start is begun afresh"
 
-# in_data DATA: the processes that work in DATA, named in their arguments
-# or working from it.
+# in_data DATA: the processes that work in DATA, named as one of their
+# arguments or working from it; builtins only, as runs_with.
 in_data() {
-  local proc
+  local proc arg named IFS=' ' args=()
   for proc in /proc/[0-9]*; do
     [ "${proc#/proc/}" != "$BASHPID" ] || continue
-    if [ "$proc/cwd" -ef "$1" ] ||
-         { tr '\0' '\n' <"$proc/cmdline"; } 2>/dev/null | grep -q -x -F -- "$1"; then
-      echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
-    fi
+    { mapfile -d '' -t args <"$proc/cmdline"; } 2>/dev/null || args=()
+    named=0
+    for arg in "${args[@]}"; do [ "$arg" != "$1" ] || named=1; done
+    if [ "$named" = 1 ] || [ "$proc/cwd" -ef "$1" ]; then echo "${proc#/proc/} ${args[*]}"; fi
   done
 }
+data_in_use() { [ -n "$(in_data "$1")" ]; }
 # stopped_start DIR SIGNAL TEXT: a first start of DIR, sent SIGNAL (to
-# its own pid only, as timeout(1) does) once a process whose arguments
-# hold TEXT runs; its exit status in $status.
+# its own pid only, as timeout(1) does) as soon as a process whose
+# arguments hold TEXT is seen; its exit status in $status.
 stopped_start() {
   local dir=$1 starter
   (cd "$work" && exec "$db" start --throwaway "$dir") >/dev/null 2>"$sandbox/err" </dev/null &
   starter=$!
-  for _ in $(seq 1 300); do
-    ! runs_with "$3" || break
-    sleep 0.05
-  done
-  runs_with "$3" || fail "no process with $3 in its arguments ran while $dir started"
+  within 30 runs_with "$3" || fail "no process with $3 in its arguments ran while $dir started"
   kill "-$2" "$starter"
   status=0
   { wait "$starter"; } 2>/dev/null || status=$?
@@ -346,6 +328,10 @@ stopped_start() {
 decoys=($!)
 (exec -a "$pgbin/psql -X -q -f /elsewhere/database/99_slow.sql" sleep 300) &
 decoys+=($!)
+# A wait for a program that never runs gives up at its bound, whatever the
+# decoys are named.
+! within 1 runs_with "initdb -D $work/stopped-TERM/data" &&
+  ! within 1 runs_with "$slow_load" || fail "a wait took a decoy for the test's own program"
 
 # A first start stopped by TERM, INT or HUP to its own pid stops what it
 # started before it exits (initdb, the load, and the server), and leaves
@@ -376,7 +362,7 @@ data=$work/stopped-TERM/data
 as_owner touch "$data/kept"
 # shellcheck disable=SC2016  # the inner shell's $1
 (as_owner bash -c 'cd "$1" && exec sleep 60' _ "$data" &) 2>/dev/null
-for _ in $(seq 1 100); do [ -z "$(in_data "$data")" ] || break; sleep 0.05; done
+within 30 data_in_use "$data" || fail "the program started in $data never ran"
 FERRULE_DB_WAIT_LIMIT=2 run_db "$work" start --throwaway "$work/stopped-TERM"
 [ "$status" = 1 ] && grep -q -F "is in use by sleep (pid" "$sandbox/err" ||
   fail "a start whose unfinished data is in use exited $status: $(cat "$sandbox/err")"

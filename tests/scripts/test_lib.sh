@@ -55,6 +55,34 @@ pause() {
   read -r -t "$1" -u "$PAUSE_FD" _ || true
 }
 
+# within SECONDS COMMAND...: runs COMMAND until it succeeds, and returns 0
+# as soon as it does (what it saw is not looked at again: a program that
+# lives a fraction of a second may be gone by then); returns 1 once SECONDS
+# have passed, by the clock, without. Between tries, a pause of 10 ms.
+within() {
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+  while :; do
+    "${@:2}" && return 0
+    [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+    pause 0.01
+  done
+}
+
+# runs_with TEXT: whether a process runs whose arguments, joined by spaces,
+# hold TEXT (a path of the test's own, so that other clusters' programs on
+# the machine are not taken for the test's). A zombie has no arguments.
+# Reads /proc with builtins only, starting no process: one look over a few
+# hundred processes takes milliseconds, so that a program that lives well
+# under a second is seen.
+runs_with() {
+  local proc IFS=' ' args=()
+  for proc in /proc/[0-9]*; do
+    { mapfile -d '' -t args <"$proc/cmdline"; } 2>/dev/null || continue
+    [[ "${args[*]}" != *"$1"* ]] || return 0
+  done
+  return 1
+}
+
 # copy_scripts REPO SANDBOX: a copy of REPO's scripts and database/ in
 # SANDBOX/copy, which a test may change; sets db to its scripts/db.
 copy_scripts() {
