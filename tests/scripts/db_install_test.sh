@@ -148,17 +148,6 @@ echo "scripts/db: install without a compiler makes nothing"
 # holds the database's row (a change of its privileges, not committed), so
 # that install's grant on the database waits for it, after the account was
 # created; the test kills install then, and ends its own transaction.
-#
-# within SECONDS COMMAND...: polls until the command succeeds; 1 when it
-# never did within the bound.
-within() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    "${@:2}" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 answers_true() { [ "$(super_sql -d postgres -c "$1")" = t ]; }
 killed_install() {
   local how=$1 signal=$2 database=site_kill_$1 account=lib_kill_$1 before holder pid status=0

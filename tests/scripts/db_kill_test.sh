@@ -40,19 +40,15 @@ in_sessions() {
   done
 }
 
-# Sets child to the child of PID (its worker, for a start), once it has
-# one.
-find_child() {
+# child_of PID: sets child to a child of PID (its worker, for a start).
+child_of() {
   local stat rest pid ppid
-  for _ in $(seq 1 500); do
-    for stat in /proc/[0-9]*/stat; do
-      { read -r rest <"$stat"; } 2>/dev/null || continue
-      pid=${rest%% *}
-      rest=${rest##*) }
-      read -r _ ppid _ <<<"$rest"
-      if [ "$ppid" = "$1" ]; then child=$pid; return 0; fi
-    done
-    pause 0.002
+  for stat in /proc/[0-9]*/stat; do
+    { read -r rest <"$stat"; } 2>/dev/null || continue
+    pid=${rest%% *}
+    rest=${rest##*) }
+    read -r _ ppid _ <<<"$rest"
+    if [ "$ppid" = "$1" ]; then child=$pid; return 0; fi
   done
   return 1
 }
@@ -67,7 +63,7 @@ for gap in 5 10 15 20 25 30 35 40 45 50; do
     setsid env --default-signal=HUP,INT,TERM "$db" start --throwaway "$dir" \
       >/dev/null 2>/dev/null </dev/null &
     starter=$!
-    find_child "$starter" || fail "the start sent $signal then KILL after $gap ms had no worker"
+    within 10 child_of "$starter" || fail "the start sent $signal then KILL after $gap ms had no worker"
     worker=$child
     sessions+=("$starter" "$worker")
     pause "$(ms $((30 + (count * 7) % 70)))"
@@ -86,12 +82,8 @@ done
 # What they left ends by itself (initdb within its bound), and then remove
 # takes no more than the lower lock bound given here, and a start again of
 # one of those folders completes.
-for _ in $(seq 1 300); do
-  [ -n "$(in_sessions "${sessions[@]}")" ] || break
-  sleep 0.1
-done
-left=$(in_sessions "${sessions[@]}")
-[ -z "$left" ] || fail "what the killed starts left still runs 30 s later: $left"
+sessions_ended() { left=$(in_sessions "${sessions[@]}") && [ -z "$left" ]; }
+within 30 sessions_ended || fail "what the killed starts left still runs 30 s later: $left"
 for dir in "$sandbox"/runs/*/db; do
   FERRULE_DB_WAIT_LIMIT=5 "$db" remove "$dir" >/dev/null 2>"$sandbox/err" ||
     fail "remove after a start sent a signal, then KILL, failed: $(cat "$sandbox/err")"

@@ -42,31 +42,25 @@ start() {
 # The pid of the scripts/db start whose worker waits for the lock of DIR:
 # the parent of the worker whose session the flock that waits belongs to.
 waiting_start() {
-  local lock=$1/cluster.lock proc comm rest session
-  for proc in /proc/[0-9]*; do
-    comm=''
-    { read -r comm <"$proc/comm"; } 2>/dev/null || continue
-    [ "$comm" = flock ] && [ "$proc/fd/9" -ef "$lock" ] || continue
-    { read -r rest <"$proc/stat"; } 2>/dev/null || continue
-    rest=${rest##*) }
-    read -r _ _ _ session _ <<<"$rest"
-    { read -r rest <"/proc/$session/stat"; } 2>/dev/null || continue
-    rest=${rest##*) }
-    read -r _ rest _ <<<"$rest"
-    echo "$rest"
-    return 0
-  done
-  return 1
+  local flock rest session
+  flock=$(lock_waiter "$1/cluster.lock") || return 1
+  { read -r rest <"/proc/$flock/stat"; } 2>/dev/null || return 1
+  rest=${rest##*) }
+  read -r _ _ _ session _ <<<"$rest"
+  { read -r rest <"/proc/$session/stat"; } 2>/dev/null || return 1
+  rest=${rest##*) }
+  read -r _ rest _ <<<"$rest"
+  echo "$rest"
 }
 
-# status_of OUT: the exit status a start wrote, waiting at most 20 s.
+# status_of OUT: the exit status a start wrote, waiting at most 60 s.
 status_of() {
-  for _ in $(seq 1 200); do
-    if [ -s "$1.status" ]; then cat "$1.status"; return 0; fi
-    sleep 0.1
-  done
-  echo none
+  if within 60 test -s "$1.status"; then cat "$1.status"; else echo none; fi
 }
+
+# one_waits DIR: one start works in DIR, and the other waits for the lock;
+# sets waiter to the one that waits.
+one_waits() { [ -e "$1/unfinished-start" ] && waiter=$(waiting_start "$1"); }
 
 # pair N SIGNAL: two starts of one new folder at once; with a SIGNAL, the
 # one that waits for the lock gets it once the other is at work. Prints
@@ -74,22 +68,21 @@ status_of() {
 pair() {
   local n=$1 signal=$2 dir=$sandbox/runs/$1/above/db out=$sandbox/out/$1 waiter=''
   local expected=0 a b
-  # The gate's lock, held for 0.2 s by a process of its own.
-  flock "$out.gate" sleep 0.2 &
-  until ! flock -n -s "$out.gate" true; do :; done
+  # The gate's lock, held for 0.2 s by a process of its own, which says
+  # when it holds it: the starts come once it does (or go at once, should
+  # those 0.2 s be over by then).
+  # shellcheck disable=SC2016  # the inner shell's $1
+  flock "$out.gate" sh -c ': >"$1" && exec sleep 0.2' _ "$out.held" &
+  within 30 test -e "$out.held" || { echo "pair $n: the gate's lock was never taken"; return 0; }
   start "$dir" "$out.a" "$out.gate"
   start "$dir" "$out.b" "$out.gate"
   if [ "$signal" != none ]; then
     # Once one start is at work, and the other waits for the lock.
-    for _ in $(seq 1 200); do
-      if [ -e "$dir/unfinished-start" ] && waiter=$(waiting_start "$dir"); then break; fi
-      waiter=''
-      sleep 0.05
-    done
-    [ -n "$waiter" ] || { echo "pair $n: no start waited for the lock while the other worked"; return 0; }
+    within 30 one_waits "$dir" ||
+      { echo "pair $n: no start waited for the lock while the other worked"; return 0; }
     kill "-$signal" "$waiter"
     expected=$((128 + $(kill -l "$signal")))
-    sleep 0.5
+    within 20 ended "$waiter" || echo "pair $n: the start stopped by $signal still ran 20 s later"
     # The stopped one has ended; the other works on, and keeps its lock
     # file and its mark.
     [ -e "$dir/cluster.lock" ] || echo "pair $n: a start stopped by $signal removed the lock file of the one at work"
@@ -139,10 +132,11 @@ gone=$sandbox/gone/db
 mkdir -p "$gone"
 { flock 9 && exec sleep 30; } 9>>"$gone/cluster.lock" &
 holder=$!
-until ! flock -n "$gone/cluster.lock" true; do :; done
+within 20 runs_program "$holder" sleep || fail "the test's holder never took the lock of $gone"
 "$db" start --throwaway "$gone" >/dev/null 2>"$sandbox/err" </dev/null &
 waiting=$!
-until [ "$(waiting_start "$gone")" = "$waiting" ]; do sleep 0.05; done
+waits_for_lock() { [ "$(waiting_start "$1")" = "$2" ]; }
+within 20 waits_for_lock "$gone" "$waiting" || fail "the start of $gone never waited for the lock: $(cat "$sandbox/err")"
 rm -r "$gone"
 kill "$holder"
 wait "$waiting" || fail "a start whose lock file and folder went while it waited failed: $(cat "$sandbox/err")"

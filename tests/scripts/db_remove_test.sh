@@ -81,8 +81,7 @@ dir=$sandbox/late/db
 "$db" stop "$dir" >/dev/null 2>&1
 PATH=$sandbox/slow:$PATH "$db" remove "$dir" >/dev/null 2>"$sandbox/remove.err" </dev/null &
 remover=$!
-for _ in $(seq 1 200); do [ ! -e "$sandbox/slow/reached" ] || break; sleep 0.05; done
-[ -e "$sandbox/slow/reached" ] || fail "remove never reached the deletion of its folder: $(cat "$sandbox/remove.err")"
+within 30 test -e "$sandbox/slow/reached" || fail "remove never reached the deletion of its folder: $(cat "$sandbox/remove.err")"
 "$db" start --throwaway "$dir" >/dev/null 2>"$sandbox/err" </dev/null ||
   fail "a start as remove deleted the folder failed: $(cat "$sandbox/err")"
 wait "$remover" || fail "remove beside a start failed: $(cat "$sandbox/remove.err")"

@@ -48,7 +48,7 @@ launch() {
 # scripts/db start), and waits at most 10 s for the start to exit. Sets
 # status, and signal to the signal's name.
 stop_starter() {
-  local kind=$1 waited=0 proc state args=()
+  local kind=$1 stopped=1 proc args=()
   case $kind in
     CTRL-C) signal=INT; kill -INT -- "-$starter" 2>/dev/null || true ;;
     NAME)
@@ -62,22 +62,14 @@ stop_starter() {
       ;;
     *) signal=$kind; kill "-$signal" "$starter" 2>/dev/null || true ;;
   esac
-  # Until it has ended (a zombie, or reaped by bash already), every 20 ms;
-  # bash's words on a start that the signal ended outright go nowhere.
+  # Until it has ended; bash's words on a start that the signal ended
+  # outright go nowhere.
   {
-    while [ "$waited" -lt 500 ]; do
-      state=''
-      read -r state <"/proc/$starter/stat" || true
-      state=${state##*) }
-      [ -n "$state" ] && [ "${state:0:1}" != Z ] || break
-      pause 0.02
-      waited=$((waited + 1))
-    done
-    [ "$waited" -lt 500 ] || kill -KILL -- "-$starter" || true
+    within 10 ended "$starter" || { stopped=0; kill -KILL -- "-$starter" || true; }
     status=0
     wait "$starter" || status=$?
   } 2>/dev/null
-  [ "$waited" -lt 500 ] || fail "a start sent $kind was still running 10 s later: $(cat "$sandbox/err")"
+  [ "$stopped" = 1 ] || fail "a start sent $kind was still running 10 s later: $(cat "$sandbox/err")"
 }
 
 # The processes that run for DIR: an argument names it (or a path in it),
@@ -162,20 +154,10 @@ mkdir "$locked"
 # The holder: one process, which takes the lock and then sleeps.
 { flock 9 && exec sleep 300; } 9>>"$locked/cluster.lock" >/dev/null 2>&1 &
 holder=$!
+within 20 runs_program "$holder" sleep || fail "the test's holder never took the lock of $locked"
 for kind in TERM INT HUP CTRL-C NAME; do
   FERRULE_DB_WAIT_LIMIT=30 launch start --throwaway "$locked"
-  # Until a flock of the start's waits on the lock file, as its fd 9.
-  waiting=''
-  for _ in $(seq 1 200); do
-    for proc in /proc/[0-9]*; do
-      comm=''
-      { read -r comm <"$proc/comm"; } 2>/dev/null || continue
-      [ "$comm" = flock ] && [ "$proc/fd/9" -ef "$locked/cluster.lock" ] && waiting=${proc#/proc/}
-    done
-    [ -z "$waiting" ] || break
-    sleep 0.05
-  done
-  [ -n "$waiting" ] || fail "the start never waited for the lock: $(cat "$sandbox/err")"
+  within 30 lock_waiter "$locked/cluster.lock" >/dev/null || fail "the start never waited for the lock: $(cat "$sandbox/err")"
   started=$SECONDS
   stop_starter "$kind"
   [ $((SECONDS - started)) -le 3 ] || fail "a start waiting for the lock took $((SECONDS - started)) s to stop on $kind"

@@ -211,8 +211,7 @@ super_sql -d ferrule <"$hold" >"$hold.out" &
 holder=$!
 exec 7>"$hold"
 printf 'begin;\nlock table vexa_subsystemList in access exclusive mode;\n\\echo locked\n' >&7
-for _ in $(seq 1 300); do grep -q locked "$hold.out" && break; sleep 0.1; done
-grep -q locked "$hold.out" || fail "the test's session holds no lock"
+within 30 grep -q locked "$hold.out" || fail "the test's session holds no lock"
 said=$("$db" reset "$dir" 2>&1 7>&-) && fail "reset succeeded while a table was locked"
 echo 'rollback;' >&7
 exec 7>&-

@@ -83,6 +83,33 @@ runs_with() {
   return 1
 }
 
+# ended PID: the process has ended (a zombie, or reaped already).
+ended() {
+  local rest=''
+  { read -r rest <"/proc/$1/stat"; } 2>/dev/null || true
+  rest=${rest##*) }
+  [ -z "$rest" ] || [ "${rest:0:1}" = Z ]
+}
+
+# runs_program PID NAME: process PID runs the program NAME now.
+runs_program() {
+  local comm=''
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null || true
+  [ "$comm" = "$2" ]
+}
+
+# lock_waiter LOCK: the pid of a flock that waits on the file LOCK as its
+# fd 9, as scripts/db's lock does; fails when none does.
+lock_waiter() {
+  local proc comm
+  for proc in /proc/[0-9]*; do
+    comm=''
+    { read -r comm <"$proc/comm"; } 2>/dev/null || continue
+    if [ "$comm" = flock ] && [ "$proc/fd/9" -ef "$1" ]; then echo "${proc#/proc/}"; return 0; fi
+  done
+  return 1
+}
+
 # copy_scripts REPO SANDBOX: a copy of REPO's scripts and database/ in
 # SANDBOX/copy, which a test may change; sets db to its scripts/db.
 copy_scripts() {

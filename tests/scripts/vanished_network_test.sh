@@ -43,10 +43,8 @@ ip link set lo up
 ip link add va type veth peer name vb
 unshare -n sleep 600 &
 inner=$!
-for _ in $(seq 50); do
-  [ "$(readlink "/proc/$inner/ns/net")" != "$(readlink /proc/$$/ns/net)" ] && break
-  sleep 0.1
-done
+own_namespace() { [ "$(readlink "/proc/$inner/ns/net")" != "$(readlink /proc/$$/ns/net)" ]; }
+within 30 own_namespace || fail "the clients' namespace was not made"
 ip link set vb netns "$inner"
 ip addr add 10.77.0.1/24 dev va
 ip link set va up
@@ -77,11 +75,10 @@ for mode in lookup batch; do
 done
 nsenter -t "$inner" -n "$probe" build a "$work/never" >"$work/build" 2>&1 &
 clients="$clients $!"
-for _ in $(seq 100); do
-  grep -q '^connected' "$work/lookup" && grep -q '^connected' "$work/batch" &&
-    grep -q '^built' "$work/build" && break
-  sleep 0.1
-done
+clients_ready() {
+  grep -q '^connected' "$work/lookup" && grep -q '^connected' "$work/batch" && grep -q '^built' "$work/build"
+}
+within 60 clients_ready || true
 for mode in lookup batch; do
   grep -q '^connected' "$work/$mode" || fail "the $mode client did not connect: $(cat "$work/$mode")"
 done
@@ -89,20 +86,21 @@ grep -q '^built 0 ' "$work/build" || fail "the build beyond the link: $(cat "$wo
 
 # The lookup goes out before the network vanishes, and waits for a lock
 # that is let go after: the server then sends its answer into the void.
+# (The device types: the build beyond the link holds the devices.) A
+# session of the test's, fed through a pipe, holds the lock until the test
+# lets it go.
+mkfifo "$work/hold"
+PGPASSWORD=$FERRULE_PASSWORD psql -X -q -t -A "postgresql://$FERRULE_USER@$local_server" \
+  <"$work/hold" >"$work/held" 2>&1 &
+clients="$clients $!"
+exec 7>"$work/hold"
+printf 'begin;\nlock table vexa_lg_device_types in access exclusive mode;\n\\echo held\n' >&7
+within 30 grep -q -x held "$work/held" || fail "the device types could not be locked: $(cat "$work/held")"
+touch "$work/go-lookup"
 waiting_lookups="select count(*) from pg_locks l join pg_stat_activity a using (pid)
                  where not l.granted and a.client_addr = '10.77.0.2'"
-# (The device types: the build beyond the link holds the devices.)
-sql "begin; lock table vexa_lg_device_types in access exclusive mode; select pg_sleep(4); commit" \
-  >/dev/null &
-holder=$!
-clients="$clients $holder"
-held="select count(*) from pg_locks where mode = 'AccessExclusiveLock' and granted
-      and relation = 'vexa_lg_device_types'::regclass"
-for _ in $(seq 50); do [ "$(sql "$held")" = 1 ] && break; sleep 0.05; done
-[ "$(sql "$held")" = 1 ] || fail "the device types could not be locked"
-touch "$work/go-lookup"
-for _ in $(seq 50); do [ "$(sql "$waiting_lookups")" = 1 ] && break; sleep 0.05; done
-[ "$(sql "$waiting_lookups")" = 1 ] || fail "the lookup does not wait for the lock"
+lookup_waits() { [ "$(sql "$waiting_lookups")" = 1 ]; }
+within 30 lookup_waits || fail "the lookup does not wait for the lock"
 
 ip link set va down
 vanished=$SECONDS
@@ -111,7 +109,8 @@ touch "$work/go-batch"
 FERRULE_SERVER=$local_server "$probe" build b >"$work/local" 2>&1 &
 local_build=$!
 clients="$clients $local_build"
-kill -0 "$holder" 2>/dev/null || fail "the lock was let go before the network vanished"
+printf 'commit;\n' >&7
+exec 7>&-
 
 # Each of them ends within 90 s.
 all_ended() {
