@@ -58,7 +58,8 @@ pause() {
 # within SECONDS COMMAND...: runs COMMAND until it succeeds, and returns 0
 # as soon as it does (what it saw is not looked at again: a program that
 # lives a fraction of a second may be gone by then); returns 1 once SECONDS
-# have passed, by the clock, without. Between tries, a pause of 10 ms.
+# (whole) have passed, by the clock, without. Between tries, a pause of
+# 10 ms.
 within() {
   local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
   while :; do
