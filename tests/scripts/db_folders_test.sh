@@ -328,8 +328,8 @@ stopped_start() {
 decoys=($!)
 (exec -a "$pgbin/psql -X -q -f /elsewhere/database/99_slow.sql" sleep 300) &
 decoys+=($!)
-# A wait for a program that never runs gives up at its bound, whatever the
-# decoys are named.
+# A wait for a program of the test's own that does not run gives up at its
+# bound, though decoys named as those programs run.
 ! within 1 runs_with "initdb -D $work/stopped-TERM/data" &&
   ! within 1 runs_with "$slow_load" || fail "a wait took a decoy for the test's own program"
 
