@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "errors.h"
 
@@ -15,6 +16,39 @@ constexpr unsigned long kWrongNameCode = 54;
 constexpr auto kCallErrorPriority = ErrClass::ErrPrio(2);
 constexpr auto kCallErrorType = ErrClass::ErrType(3);
 constexpr unsigned long kArgumentCountCode = 75;
+
+// Marks a call of the plug-in as in progress in its calling thread for as
+// long as it lives, however the call ends. The platform evaluates an
+// argument that is itself a call of the plug-in inside the enclosing call,
+// in the same thread, while the values made for the enclosing call's
+// earlier arguments are in the thread's value array: only the outermost
+// call may release what that array holds.
+class CallInProgress {
+ public:
+  explicit CallInProgress(const CtrlThread* thread)
+      : thread_(thread), outermost_(++Depths()[thread] == 1) {}
+  ~CallInProgress() {
+    const auto depth = Depths().find(thread_);
+    if (--depth->second == 0) Depths().erase(depth);
+  }
+  CallInProgress(const CallInProgress&) = delete;
+  CallInProgress& operator=(const CallInProgress&) = delete;
+
+  // No other call of the plug-in was in progress in the thread.
+  bool outermost() const { return outermost_; }
+
+ private:
+  // Calls in progress per thread, for every handler of the plug-in: a call
+  // of one handler may be an argument of a call of another. Unsynchronised,
+  // like the wrappers' results: calls come from one thread at a time.
+  static std::unordered_map<const CtrlThread*, unsigned>& Depths() {
+    static std::unordered_map<const CtrlThread*, unsigned> depths;
+    return depths;
+  }
+
+  const CtrlThread* thread_;
+  bool outermost_;
+};
 
 // Checks each argument against the class its wrapper reads. An integer
 // where a text is read is passed as its decimal text (a value kept in
@@ -85,8 +119,11 @@ const Variable* TableExternHdl::execute(ExternCallRec& call) {
   const ExternFuncDesc& function = table_.descriptor(call.funcNum);
   const Variable* const refused = function.defaultResult.get();
 
-  // Values made for the previous call are released.
-  call.thread->getValueArray().clear();
+  // Values made for the previous call are released, unless this call is
+  // an argument of another: the enclosing call's values stay until the next
+  // outermost call.
+  const CallInProgress in_progress(call.thread);
+  if (in_progress.outermost()) call.thread->getValueArray().clear();
 
   if (call.funcName != CharString(function.name)) {
     ErrHdl::error(kWrongNamePriority, kWrongNameType, kWrongNameCode, call.funcName.c_str(),

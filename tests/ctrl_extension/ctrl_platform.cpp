@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -59,9 +60,47 @@ class ThrowingExpr : public CtrlExpr {
   Variable* getTarget(CtrlThread&) const override { throw 7; }
 };
 
+class FailingExpr : public CtrlExpr {
+ public:
+  Variable* evaluate(CtrlThread&) const override { throw std::logic_error("failing argument"); }
+  Variable* getTarget(CtrlThread&) const override { throw std::logic_error("failing argument"); }
+};
+
 class FixedContext : public CallContext {
  public:
   void getText(CharString& text) const override { text = CharString(kCallContext); }
+};
+
+// Hands handler the call of function number `number` under the name
+// `called`, with the expressions of args, in thread.
+template <class Args>
+const Variable* Dispatch(BaseExternHdl& handler, CtrlThread& thread, unsigned long number,
+                         const char* called, const Args& args) {
+  ExprList expressions;
+  for (const Arg& arg : args) expressions.append(arg.MakeExpression(handler));
+  static const FixedContext context;
+  ExternCallRec call{CharString(called), number, &expressions, &context, &thread};
+  return handler.execute(call);
+}
+
+class CallExpr : public CtrlExpr {
+ public:
+  CallExpr(BaseExternHdl& handler, std::shared_ptr<const NestedCall> call)
+      : handler_(handler), call_(std::move(call)) {}
+  Variable* evaluate(CtrlThread& thread) const override {
+    const unsigned long number = handler_.getFuncNum(CharString(call_->function.c_str()));
+    const Variable* result =
+        Dispatch(handler_, thread, number, call_->function.c_str(), call_->args);
+    if (!result) return nullptr;
+    Variable* copy = result->clone();
+    thread.getValueArray().append(copy);
+    return copy;
+  }
+  Variable* getTarget(CtrlThread&) const override { return nullptr; }
+
+ private:
+  BaseExternHdl& handler_;
+  std::shared_ptr<const NestedCall> call_;
 };
 
 }  // namespace
@@ -86,12 +125,22 @@ Arg Arg::Nothing() { return Arg(kNothing); }
 
 Arg Arg::Throwing() { return Arg(kThrowing); }
 
-CtrlExpr* Arg::MakeExpression() const {
+Arg Arg::Failing() { return Arg(kFailing); }
+
+Arg Arg::Call(const char* function, std::initializer_list<Arg> args) {
+  Arg arg(kCall);
+  arg.call_ = std::make_shared<const NestedCall>(NestedCall{function, args});
+  return arg;
+}
+
+CtrlExpr* Arg::MakeExpression(BaseExternHdl& handler) const {
   switch (kind_) {
     case kConstant: return new ConstantExpr(constant_);
     case kVariable: return new VariableExpr(variable_);
     case kNothing: return new NothingExpr;
     case kThrowing: return new ThrowingExpr;
+    case kFailing: return new FailingExpr;
+    case kCall: return new CallExpr(handler, call_);
   }
   return nullptr;
 }
@@ -113,11 +162,7 @@ const Variable* CtrlPlatform::Call(const char* name, std::initializer_list<Arg> 
 
 const Variable* CtrlPlatform::CallNumber(unsigned long number, const char* called,
                                          std::initializer_list<Arg> args) {
-  ExprList expressions;
-  for (const Arg& arg : args) expressions.append(arg.MakeExpression());
-  static const FixedContext context;
-  ExternCallRec call{CharString(called), number, &expressions, &context, &thread_};
-  return handler_->execute(call);
+  return Dispatch(*handler_, thread_, number, called, args);
 }
 
 std::string TextResult(const Variable* result) {

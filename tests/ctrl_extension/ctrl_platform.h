@@ -15,6 +15,8 @@
 #include "extern_handler.h"
 #include "variables.h"
 
+struct NestedCall;
+
 // One argument expression of a call.
 class Arg {
  public:
@@ -28,15 +30,30 @@ class Arg {
   static Arg Nothing();
   // An expression whose evaluation throws the int 7.
   static Arg Throwing();
+  // An expression whose evaluation throws a std::logic_error.
+  static Arg Failing();
+  // A call of a function of the same handler, evaluated in the calling
+  // thread while the enclosing call evaluates its arguments, as the
+  // platform evaluates any argument; a copy of its result is kept in the
+  // thread's value array like any value made for the call.
+  static Arg Call(const char* function, std::initializer_list<Arg> args);
 
-  CtrlExpr* MakeExpression() const;
+  // The expression, for a call served by handler.
+  CtrlExpr* MakeExpression(BaseExternHdl& handler) const;
 
  private:
-  enum Kind { kConstant, kVariable, kNothing, kThrowing };
+  enum Kind { kConstant, kVariable, kNothing, kThrowing, kFailing, kCall };
   explicit Arg(Kind kind) : kind_(kind) {}
   Kind kind_;
   std::shared_ptr<Variable> constant_;
   Variable* variable_ = nullptr;
+  std::shared_ptr<const NestedCall> call_;
+};
+
+// A call as Arg::Call describes it.
+struct NestedCall {
+  std::string function;
+  std::vector<Arg> args;
 };
 
 // The text of the call site that error reports carry first.

@@ -3,7 +3,9 @@
 // wrapper runs. No database: wrappers that do run find no connection.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "ctrl_platform.h"
@@ -136,6 +138,85 @@ TEST_F(Dispatch, EachCallReleasesTheValuesMadeForThePreviousOne) {
   ctrl_.Call("PVSSDBDeconnexion", {Arg::Of(err)});
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(values.getNumberOfItems(), 0u) << "a variable of the script is not a made value";
+}
+
+// An argument that is itself a call of the plug-in runs while the values
+// made for the enclosing call's earlier arguments are held in the thread's
+// value array: the enclosing call still reads them afterwards.
+TEST_F(Dispatch, ACallAsAnArgumentKeepsTheEnclosingCallsEarlierValues) {
+  TextVar err;
+  const Arg id = Arg::Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)});
+  const Arg names = Arg::Call("PVSSGetFreeDeviceNamesPerType", {"SWITCH"});
+  testing::internal::CaptureStdout();
+  const Variable* id_value = ctrl_.Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)});
+  const Arg id_literal = Arg::Value(*id_value);
+  const Arg names_literal = Arg::Value(*ctrl_.Call("PVSSGetFreeDeviceNamesPerType", {"SWITCH"}));
+
+  // An integer after literals, read as an integer and as a text.
+  const std::string port = TextResult(ctrl_.Call("PVSSGetPortRow_devid", {1, "1", id, ""}));
+  EXPECT_EQ(port, TextResult(ctrl_.Call("PVSSGetPortRow_devid", {1, "1", id_literal, ""})));
+  EXPECT_EQ(port, "ERROR in GetPortRow_devid : NOT CONNECTED TO ANY DB");
+  const std::string link =
+      TextResult(ctrl_.Call("PVSSInsertMacroLink", {"a", "b", "p1", 7, "p2", id, "d", 1, "i", 2}));
+  EXPECT_EQ(link, TextResult(ctrl_.Call("PVSSInsertMacroLink",
+                                        {"a", "b", "p1", 7, "p2", id_literal, "d", 1, "i", 2})));
+  EXPECT_EQ(link, "Error:last_rows is equal to 1 or 0") << "the wrapper ran";
+  // A list after a literal.
+  const std::string composite =
+      TextResult(ctrl_.Call("PVSSInsertCompositeLinkType", {"both", names, 5}));
+  EXPECT_EQ(composite,
+            TextResult(ctrl_.Call("PVSSInsertCompositeLinkType", {"both", names_literal, 5})));
+  // Refused as the literal is: a text where an integer is read.
+  EXPECT_EQ(TextResult(ctrl_.Call("PVSSGetPortRow_devid",
+                                  {1, "1", Arg::Call("PVSSGetDeviceTypeRow", {"t"}), ""})),
+            "");
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(ErrHdl::recorded().empty());
+}
+
+// Each outermost call still releases what the calls before it left, also
+// after an enclosing call that was refused or ended by an exception once
+// its nested argument had run.
+TEST_F(Dispatch, NestedCallsDoNotGrowTheValueArray) {
+  SimplePtrArray<Variable>& values = ctrl_.thread().getValueArray();
+  TextVar err;
+  const Arg name = Arg::Call(
+      "PVSSGetDeviceName_deviceid",
+      {Arg::Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)})});
+  const auto outer_call = [&](int kind) {
+    switch (kind) {
+      case 0:  // served
+        return TextResult(ctrl_.Call("PVSSGetPortRow_devid", {1, name, 2, ""}));
+      case 1:  // an int thrown after the nested argument refuses the call
+        return TextResult(ctrl_.Call("PVSSGetPortRow_devid", {1, name, Arg::Throwing(), ""}));
+      case 2:  // refused for the class of a nested argument
+        return TextResult(ctrl_.Call("PVSSGetPortRow_devid", {1, name, name, ""}));
+      default:  // another exception passes through
+        EXPECT_THROW(ctrl_.Call("PVSSGetPortRow_devid", {1, name, Arg::Failing(), ""}),
+                     std::logic_error);
+        return std::string("thrown");
+    }
+  };
+  constexpr int kKinds = 4;
+  const std::array<const char*, kKinds> answers = {
+      "ERROR in GetPortRow_devid : NOT CONNECTED TO ANY DB", "", "", "thrown"};
+
+  testing::internal::CaptureStdout();
+  std::array<std::size_t, kKinds> held{};
+  for (int kind = 0; kind < kKinds; ++kind) {
+    EXPECT_EQ(outer_call(kind), answers[kind]);
+    held[kind] = values.getNumberOfItems();
+  }
+  // The literal 1 and "", and per nested name: "sw1", the id, the name.
+  EXPECT_EQ(held[2], 8u);
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = i % kKinds;
+    ASSERT_EQ(outer_call(kind), answers[kind]) << i;
+    ASSERT_EQ(values.getNumberOfItems(), held[kind]) << i;
+  }
+  ctrl_.Call("PVSSGetDeviceTypeRow", {});  // refused
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(values.getNumberOfItems(), 0u);
 }
 
 }  // namespace
