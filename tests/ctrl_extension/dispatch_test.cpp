@@ -148,8 +148,8 @@ TEST_F(Dispatch, ACallAsAnArgumentKeepsTheEnclosingCallsEarlierValues) {
   const Arg id = Arg::Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)});
   const Arg names = Arg::Call("PVSSGetFreeDeviceNamesPerType", {"SWITCH"});
   testing::internal::CaptureStdout();
-  const Variable* id_value = ctrl_.Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)});
-  const Arg id_literal = Arg::Value(*id_value);
+  const Arg id_literal =
+      Arg::Value(*ctrl_.Call("PVSSGetDeviceID_devicename", {"sw1", Arg::Of(err)}));
   const Arg names_literal = Arg::Value(*ctrl_.Call("PVSSGetFreeDeviceNamesPerType", {"SWITCH"}));
 
   // An integer after literals, read as an integer and as a text.
